@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the program needs on Debian 12.
+# Idempotent and non-interactive: packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-keysyms1-dev libxcb-randr0-dev
+  libxcb-icccm4-dev libxcb-xtest0-dev libxcb-cursor-dev
+  zlib1g-dev libjpeg62-turbo-dev libcurl4-openssl-dev
+  xdg-utils fp-utils-3.2.2
+  xvfb xauth openbox trayer xdotool xclip x11-utils x11-apps imagemagick
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  python3 util-linux procps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

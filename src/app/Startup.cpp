@@ -1,0 +1,3 @@
+#include "app/Startup.h"
+
+int RunPelimondScreenShot(int, char**) { return 0; }

@@ -1,0 +1,120 @@
+#include "DesktopDriver.h"
+
+#include <regex>
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+CommandResult DesktopDriver::Run(std::vector<std::string> argv, std::chrono::milliseconds timeout) {
+    return RunCommand(argv, timeout, {"DISPLAY=" + display_});
+}
+
+void DesktopDriver::Key(const std::string& chord) { Run({"xdotool", "key", "--clearmodifiers", chord}); }
+void DesktopDriver::KeyDown(const std::string& key) { Run({"xdotool", "keydown", key}); }
+void DesktopDriver::KeyUp(const std::string& key) { Run({"xdotool", "keyup", key}); }
+
+void DesktopDriver::MoveMouse(int x, int y) {
+    Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
+void DesktopDriver::Click(int x, int y, int button) {
+    MoveMouse(x, y);
+    Run({"xdotool", "click", std::to_string(button)});
+}
+
+void DesktopDriver::ButtonDown(int button) { Run({"xdotool", "mousedown", std::to_string(button)}); }
+void DesktopDriver::ButtonUp(int button) { Run({"xdotool", "mouseup", std::to_string(button)}); }
+
+std::vector<unsigned long> DesktopDriver::FindWindowsByClass(const std::string& windowClass) {
+    const auto result = Run({"xdotool", "search", "--onlyvisible", "--classname", windowClass});
+    std::vector<unsigned long> windows;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) windows.push_back(std::stoul(line));
+    if (windows.empty()) {
+        const auto byClass = Run({"xdotool", "search", "--onlyvisible", "--class", windowClass});
+        std::istringstream more(byClass.output);
+        for (std::string line; std::getline(more, line);)
+            if (!line.empty()) windows.push_back(std::stoul(line));
+    }
+    return windows;
+}
+
+std::optional<unsigned long> DesktopDriver::WaitForWindowByClass(const std::string& windowClass,
+                                                                 std::chrono::milliseconds timeout) {
+    std::optional<unsigned long> found;
+    WaitUntil(
+        [&] {
+            const auto windows = FindWindowsByClass(windowClass);
+            if (!windows.empty()) found = windows.front();
+            return found.has_value();
+        },
+        timeout, 50ms);
+    return found;
+}
+
+namespace {
+
+std::optional<int> Field(const std::string& text, const std::string& name) {
+    const std::regex pattern(name + R"(:\s*(-?\d+))");
+    std::smatch m;
+    if (!std::regex_search(text, m, pattern)) return std::nullopt;
+    return std::stoi(m[1]);
+}
+
+}  // namespace
+
+std::optional<Rect> DesktopDriver::WindowGeometry(unsigned long window) {
+    const auto info = Run({"xwininfo", "-id", std::to_string(window)});
+    if (info.exitCode != 0) return std::nullopt;
+    const auto x = Field(info.output, "Absolute upper-left X");
+    const auto y = Field(info.output, "Absolute upper-left Y");
+    const auto w = Field(info.output, "Width");
+    const auto h = Field(info.output, "Height");
+    if (!x || !y || !w || !h) return std::nullopt;
+    return Rect{*x, *y, *x + *w, *y + *h};
+}
+
+std::optional<Rect> DesktopDriver::FrameGeometry(unsigned long window) {
+    const auto client = WindowGeometry(window);
+    if (!client) return std::nullopt;
+    const auto extents = Run({"xprop", "-id", std::to_string(window), "_NET_FRAME_EXTENTS"});
+    const std::regex numbers(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))");
+    std::smatch m;
+    if (!std::regex_search(extents.output, m, numbers)) return client;
+    return Rect{client->Left - std::stoi(m[1]), client->Top - std::stoi(m[3]),
+                client->Right + std::stoi(m[2]), client->Bottom + std::stoi(m[4])};
+}
+
+bool DesktopDriver::WindowViewable(unsigned long window) {
+    const auto info = Run({"xwininfo", "-id", std::to_string(window)});
+    return info.exitCode == 0 && info.output.find("IsViewable") != std::string::npos;
+}
+
+std::string DesktopDriver::WindowName(unsigned long window) {
+    auto name = Run({"xdotool", "getwindowname", std::to_string(window)}).output;
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
+unsigned long DesktopDriver::ActiveWindow() {
+    const auto result = Run({"xdotool", "getactivewindow"});
+    return result.exitCode == 0 ? std::stoul(result.output) : 0;
+}
+
+std::string DesktopDriver::ReadClipboard(const std::string& target) {
+    const auto result = Run({"xclip", "-o", "-selection", "clipboard", "-t", target}, 10s);
+    return result.exitCode == 0 ? result.output : std::string();
+}
+
+std::vector<std::string> DesktopDriver::ClipboardTargets() {
+    std::vector<std::string> targets;
+    std::istringstream lines(ReadClipboard("TARGETS"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) targets.push_back(line);
+    return targets;
+}
+
+void DesktopDriver::SaveScreenshot(const std::string& path) {
+    Run({"import", "-window", "root", path});
+}

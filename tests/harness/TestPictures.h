@@ -1,0 +1,15 @@
+#pragma once
+
+#include "editor/Bitmap32.h"
+
+#include <cstdint>
+
+// Deterministic pictures for tests and benchmarks.
+
+// What a desktop looks like: flat panels and title bars, lines of small dark glyphs on
+// light ground, and a photo-like region of smooth gradients with noise.
+Bitmap32 MakeScreenshotLikePicture(int width, int height, uint32_t seed = 1);
+
+// Every pixel different from its neighbours: red, green and blue follow x, y and x ^ y,
+// so a swapped channel, a flipped row or a shifted column shows.
+Bitmap32 MakePatternPicture(int width, int height);
