@@ -1,0 +1,121 @@
+// The editor state of the main window: the tools, the selection, command enabling
+// and the keys that every control of the window previews.
+#include "app/MainFormUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QToolButton>
+
+uint8_t TfrmPMDMain::EffectiveTool() { return Editor.EffectiveTool(ShiftDown()); }
+
+void TfrmPMDMain::ToggleTool() { Editor.ToggleTool(); }
+
+bool TfrmPMDMain::HasSelection() const { return Editor.HasSelection(); }
+
+void TfrmPMDMain::ClearSelection() {
+    Editor.SelectionRect = Rect{};
+    UpdateCommandState();
+}
+
+void TfrmPMDMain::NormaliseSelection() { Editor.NormaliseSelection(); }
+
+void TfrmPMDMain::UpdateCommandState() {
+    CommandInputs inputs;
+    inputs.imageShown = RollTag() == 1;
+    inputs.imageAreaHeight = ImageAreaHeight;
+    inputs.undoCount = UndoCount();
+    inputs.hasSelection = HasSelection();
+    inputs.tool = EffectiveTool();
+    const CommandState state = ComputeCommandState(inputs);
+
+    actRollForm->setEnabled(state.rollEnabled);
+    for (QAction* action :
+         {actSelect, actDraw, actCopy, actSaveScreenShot, actOpenInEditor, actSendViaEmail})
+        action->setEnabled(state.editingEnabled);
+    actCrop->setEnabled(state.cropEnabled);
+    actUndo->setEnabled(state.undoEnabled);
+    actSelect->setChecked(state.selectChecked);
+    actDraw->setChecked(state.drawChecked);
+    imgScreenShot->setCursor(state.viewCursor == ViewCursor::Cross ? Qt::CrossCursor
+                                                                   : Qt::ArrowCursor);
+    for (QWidget* control : pickerControls_) control->setVisible(state.pickersVisible);
+    btnSelect->setChecked(actSelect->isChecked());
+    btnDraw->setChecked(actDraw->isChecked());
+}
+
+void TfrmPMDMain::actSelectExecute() {
+    Editor.ChosenTool = kSelectTool;
+    UpdateCommandState();
+}
+
+void TfrmPMDMain::actDrawExecute() {
+    Editor.ChosenTool = kDrawTool;
+    UpdateCommandState();
+}
+
+void TfrmPMDMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Tab && modifiers == Qt::ControlModifier) {
+        UpdateCommandState();
+        ToggleTool();
+        UpdateCommandState();
+    }
+    if (key == Qt::Key_Shift) UpdateCommandState();
+    if (modifiers & Qt::KeypadModifier) DrawToolKey(key);
+}
+
+void TfrmPMDMain::FormKeyUp(int, Qt::KeyboardModifiers) { UpdateCommandState(); }
+
+// The Shift key as it stands for the event being handled. X reports the modifiers
+// from before the event, so the Shift key's own press and release are taken as
+// they come.
+void TfrmPMDMain::TrackShiftKey(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            shiftDown_ = key->key() == Qt::Key_Shift ? event->type() == QEvent::KeyPress
+                                                      : bool(key->modifiers() & Qt::ShiftModifier);
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            shiftDown_ = static_cast<QInputEvent*>(event)->modifiers() & Qt::ShiftModifier;
+            break;
+        default:
+            break;
+    }
+}
+
+namespace {
+
+// Key events travel from the focus widget up to the window; the first receiver is
+// the one that sees each key once.
+bool IsFirstReceiver(QObject* watched, QWidget* window) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window) return false;
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? widget == focus : widget == window;
+}
+
+}  // namespace
+
+bool TfrmPMDMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool input = type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+                       type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                       type == QEvent::MouseMove;
+    if (input && qobject_cast<QWidget*>(watched) &&
+        static_cast<QWidget*>(watched)->window() == this)
+        TrackShiftKey(event);
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && IsFirstReceiver(watched, this)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyPress)
+            FormKeyDown(key->key(), key->modifiers());
+        else if (!key->isAutoRepeat())
+            FormKeyUp(key->key(), key->modifiers());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,286 @@
+#include "app/MainFormUnit.h"
+
+#include "app/ActionBinding.h"
+#include "app/AnchorLayout.h"
+#include "app/ArtWork.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmPMDMain* frmPMDMain = nullptr;
+
+namespace {
+
+constexpr char kCaption[] = "Pelimond Screen Shot";
+// The client area the controls are laid out in, and where they stand in it.
+constexpr QSize kDesignClientSize(827, 844);
+constexpr int kToolButtonSize = 44;
+
+struct ActionRow {
+    QAction* TfrmPMDMain::*field;
+    const char* name;
+    const char* category;
+    const char* caption;
+    QKeySequence shortcut;
+    int picture;  // index into the action pictures, -1 for none
+    void (TfrmPMDMain::*handler)();
+};
+
+QToolButton* MakeToolButton(QWidget* parent, const char* name, QAction* action, int x, int y,
+                            const QString& toolTip) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(x, y, kToolButtonSize, kToolButtonSize);
+    button->setIcon(action->icon());
+    button->setIconSize(QSize(32, 32));
+    button->setAutoRaise(true);
+    button->setToolTip(toolTip);
+    BindButtonToAction(button, action);
+    return button;
+}
+
+QFrame* MakeCoolBar(QWidget* parent, const char* name) {
+    auto* bar = new QFrame(parent);
+    bar->setObjectName(name);
+    bar->setFrameShape(QFrame::StyledPanel);
+    bar->setFrameShadow(QFrame::Raised);
+    return bar;
+}
+
+QFrame* MakeBevel(QWidget* parent, const char* name, QRect rect) {
+    auto* bevel = new QFrame(parent);
+    bevel->setObjectName(name);
+    bevel->setFrameShape(QFrame::Box);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setGeometry(rect);
+    return bevel;
+}
+
+QPushButton* MakeCaptureButton(QWidget* parent, const char* name, QAction* action,
+                               const char* caption, const char* hint) {
+    auto* button = new QPushButton(action->icon(), caption, parent);
+    button->setObjectName(name);
+    button->setIconSize(QSize(32, 32));
+    button->setStatusTip(hint);  // a hint, shown as no tool-tip
+    button->setFocusPolicy(Qt::TabFocus);
+    BindButtonToAction(button, action);
+    return button;
+}
+
+}  // namespace
+
+TfrmPMDMain::TfrmPMDMain(Platform& platform) : platform_(platform) {
+    frmPMDMain = this;
+    setObjectName("frmPMDMain");
+    setWindowIcon(ProgramIcon());
+    CreateActions();
+    CreateControls();
+    CreateMenus();
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+TfrmPMDMain::~TfrmPMDMain() {
+    qApp->removeEventFilter(this);
+    if (frmPMDMain == this) frmPMDMain = nullptr;
+}
+
+void TfrmPMDMain::CreateActions() {
+    using F = TfrmPMDMain;
+    const ActionRow rows[] = {
+        {&F::actCaptureScreen, "actCaptureScreen", "Capture", "&Screen", {}, 0, &F::actCaptureScreenExecute},
+        {&F::actCaptureWindow, "actCaptureWindow", "Capture", "&Window...", {}, 1, &F::actCaptureWindowExecute},
+        {&F::actHideToTray, "actHideToTray", "Capture", "&Hide To System Tray", {}, -1, &F::actHideToTrayExecute},
+        {&F::actExit, "actExit", "Capture", "E&xit", {}, 10, &F::actExitExecute},
+        {&F::actSelect, "actSelect", "Image", "&Select tool", {}, 7, &F::actSelectExecute},
+        {&F::actDraw, "actDraw", "Image", "&Draw tool", {}, 8, &F::actDrawExecute},
+        {&F::actUndo, "actUndo", "Image", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), 11, &F::actUndoExecute},
+        {&F::actCopy, "actCopy", "Image", "&Copy Image/Selection", QKeySequence(Qt::CTRL | Qt::Key_C), 3, &F::actCopyExecute},
+        {&F::actCrop, "actCrop", "Image", "C&rop Selection", QKeySequence(Qt::CTRL | Qt::Key_R), 4, &F::actCropExecute},
+        {&F::actSaveScreenShot, "actSaveScreenShot", "Image", "&Save Image...", QKeySequence(Qt::CTRL | Qt::Key_S), 5, &F::actSaveScreenShotExecute},
+        {&F::actSendViaEmail, "actSendViaEmail", "Image", "Send Via E&mail", QKeySequence(Qt::CTRL | Qt::Key_M), 9, &F::actSendViaEmailExecute},
+        {&F::actOpenInEditor, "actOpenInEditor", "Image", "Open in &External Editor", QKeySequence(Qt::CTRL | Qt::Key_E), 6, &F::actOpenInEditorExecute},
+        {&F::actRollForm, "actRollForm", "View", "&Toggle Show/Hide Image", QKeySequence(Qt::CTRL | Qt::Key_T), -1, &F::actRollFormExecute},
+        {&F::actHelp, "actHelp", "Help", "&Help", QKeySequence(Qt::Key_F1), -1, &F::actHelpExecute},
+        {&F::actUpdate, "actUpdate", "Help", "Check for &Updates", {}, -1, &F::actUpdateExecute},
+        {&F::actContact, "actContact", "Help", "&Contact Technical Support", {}, -1, &F::actContactExecute},
+        {&F::actWebsite, "actWebsite", "Help", "", {}, -1, &F::actWebsiteExecute},
+        {&F::actAbout, "actAbout", "Help", "&About", {}, -1, &F::actAboutExecute},
+    };
+    for (const ActionRow& row : rows) {
+        auto* action = new QAction(row.caption, this);
+        action->setObjectName(row.name);
+        action->setProperty("category", row.category);
+        action->setShortcut(row.shortcut);
+        if (row.picture >= 0) action->setIcon(ActionPicture(row.picture));
+        connect(action, &QAction::triggered, this, row.handler);
+        addAction(action);  // the shortcuts work wherever the focus is in the window
+        this->*row.field = action;
+    }
+    actSelect->setToolTip("Select tool");
+    actDraw->setToolTip("Draw tool");
+    toolGroup_ = new QActionGroup(this);
+    for (QAction* tool : {actSelect, actDraw}) {
+        tool->setCheckable(true);
+        toolGroup_->addAction(tool);
+    }
+    actSelect->setChecked(true);
+}
+
+void TfrmPMDMain::CreateControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName("clientArea");
+    auto* layout = new AnchorLayout(client, kDesignClientSize);
+    setCentralWidget(client);
+
+    btnCaptureScreen = MakeCaptureButton(client, "btnCaptureScreen", actCaptureScreen, "&Screen",
+                                         "Capture screen (PrintScreen)");
+    layout->AddControl(btnCaptureScreen, QRect(8, 8, 193, 49), kAnchorLeftTop);
+    btnCaptureWindow = MakeCaptureButton(client, "btnCaptureWindow", actCaptureWindow, "&Window...",
+                                         "Capture window (Shift+PrintScreen)");
+    layout->AddControl(btnCaptureWindow, QRect(207, 8, 193, 49), kAnchorLeftTop);
+
+    btnRollForm = new QToolButton(client);
+    btnRollForm->setObjectName("btnRollForm");
+    btnRollForm->setAutoRaise(true);
+    btnRollForm->setIconSize(QSize(16, 16));
+    btnRollForm->setFocusPolicy(Qt::NoFocus);
+    BindButtonToAction(btnRollForm, actRollForm);
+    layout->AddControl(btnRollForm, QRect(0, 63, kDesignClientSize.width(), 17),
+                       kAnchorLeftTop | kAnchorRight);
+
+    clbHToolbar = MakeCoolBar(client, "clbHToolbar");
+    layout->AddControl(clbHToolbar, QRect(0, 81, kDesignClientSize.width(), 57),
+                       kAnchorLeftTop | kAnchorRight);
+    btnSelect = MakeToolButton(clbHToolbar, "btnSelect", actSelect, 5, 5, "Select tool");
+    btnDraw = MakeToolButton(clbHToolbar, "btnDraw", actDraw, 55, 5, "Draw tool");
+    for (QToolButton* tool : {btnSelect, btnDraw}) tool->setCheckable(true);
+    Bevel2 = MakeBevel(clbHToolbar, "Bevel2", QRect(110, 3, 136, 48));
+    Bevel1 = MakeBevel(clbHToolbar, "Bevel1", QRect(252, 3, 92, 48));
+    pickerControls_ = {Bevel1, Bevel2};
+
+    clbVToolbar = MakeCoolBar(client, "clbVToolbar");
+    layout->AddControl(clbVToolbar, QRect(0, 136, 57, kDesignClientSize.height() - 136),
+                       kAnchorLeftTop | kAnchorBottom);
+    btnUndo = MakeToolButton(clbVToolbar, "btnUndo", actUndo, 5, 5, "");
+    btnCopy = MakeToolButton(clbVToolbar, "btnCopy", actCopy, 5, 63, "Copy Image/Selection");
+    btnCrop = MakeToolButton(clbVToolbar, "btnCrop", actCrop, 5, 113, "Crop Selection");
+    btnSaveScreenShot = MakeToolButton(clbVToolbar, "btnSaveScreenShot", actSaveScreenShot, 5, 173,
+                                       "Save Image...");
+    btnOpenInEditor = MakeToolButton(clbVToolbar, "btnOpenInEditor", actOpenInEditor, 5, 223,
+                                     "Open in External Editor");
+
+    pnlBackground = new QWidget(client);
+    pnlBackground->setObjectName("pnlBackground");
+    pnlBackground->setAutoFillBackground(true);
+    QPalette white = pnlBackground->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pnlBackground->setPalette(white);
+    layout->AddControl(pnlBackground,
+                       QRect(57, 138, kDesignClientSize.width() - 57, kDesignClientSize.height() - 138),
+                       kAnchorAll);
+    imgScreenShot = new ImageView(pnlBackground);
+    imgScreenShot->setObjectName("imgScreenShot");
+    auto* fill = new QVBoxLayout(pnlBackground);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(imgScreenShot);
+
+    triProgramIcon = new QSystemTrayIcon(ProgramIcon(), this);
+    triProgramIcon->setObjectName("triProgramIcon");
+}
+
+void TfrmPMDMain::CreateMenus() {
+    mnuCapture = menuBar()->addMenu("&Capture");
+    mniCaptureScreen = AddMenuItem(mnuCapture, actCaptureScreen, "mniCaptureScreen");
+    mniCaptureWindow = AddMenuItem(mnuCapture, actCaptureWindow, "mniCaptureWindow");
+    mnuCapture->addSeparator();
+    mniCaptureHideToTray = AddMenuItem(mnuCapture, actHideToTray, "mniCaptureHideToTray");
+    mniCaptureExit = AddMenuItem(mnuCapture, actExit, "mniCaptureExit");
+
+    mnuImage = menuBar()->addMenu("&Image");
+    mniImageSelect = AddMenuItem(mnuImage, actSelect, "mniImageSelect");
+    mniImageDraw = AddMenuItem(mnuImage, actDraw, "mniImageDraw");
+    mnuImage->addSeparator();
+    mniImageUndo = AddMenuItem(mnuImage, actUndo, "mniImageUndo");
+    mnuImage->addSeparator();
+    mniImageCopy = AddMenuItem(mnuImage, actCopy, "mniImageCopy");
+    mniImageCrop = AddMenuItem(mnuImage, actCrop, "mniImageCrop");
+    mnuImage->addSeparator();
+    mniImageSave = AddMenuItem(mnuImage, actSaveScreenShot, "mniImageSave");
+    mniImageSendViaEmail = AddMenuItem(mnuImage, actSendViaEmail, "mniImageSendViaEmail");
+    mniImageEditor = AddMenuItem(mnuImage, actOpenInEditor, "mniImageEditor");
+
+    mnuView = menuBar()->addMenu("&View");
+    mniViewRollForm = AddMenuItem(mnuView, actRollForm, "mniViewRollForm");
+
+    // The two middle Help items are bound crosswise: the one named for the web site
+    // carries the contact command, so the contact item comes first.
+    mnuHelp = menuBar()->addMenu("&Help");
+    mniHelpHelp = AddMenuItem(mnuHelp, actHelp, "mniHelpHelp");
+    mnuHelp->addSeparator();
+    mniHelpUpdate = AddMenuItem(mnuHelp, actUpdate, "mniHelpUpdate");
+    mniHelpWebsite = AddMenuItem(mnuHelp, actContact, "mniHelpWebsite");
+    mniHelpContact = AddMenuItem(mnuHelp, actWebsite, "mniHelpContact");
+    mnuHelp->addSeparator();
+    mniHelpAbout = AddMenuItem(mnuHelp, actAbout, "mniHelpAbout");
+}
+
+void TfrmPMDMain::FormCreate() {
+    Editor = EditorState{};
+    ApplyCaptions();
+    SetImageShown(false, true);
+    ImageAreaHeight = 0;
+    resize(0, height());  // the minimum width set by ApplyCaptions takes over
+    Editor.ChosenTool = kSelectTool;
+    Editor.ColorCell = Point{0, 0};
+    Editor.WidthIndex = 1;
+    Editor.Selecting = false;
+    Editor.Drawing = false;
+    actSelect->setShortcut(QKeySequence(Qt::Key_S));
+    actDraw->setShortcut(QKeySequence(Qt::Key_D));
+    actHideToTray->setShortcuts({QKeySequence(), QKeySequence(Qt::Key_Escape)});
+}
+
+void TfrmPMDMain::ApplyCaptions() {
+    setWindowTitle(kCaption);
+    SetMenuItemCaption(mniCaptureScreen, actCaptureScreen->text() + "\t\t\tPrintScreen");
+    SetMenuItemCaption(mniCaptureWindow, actCaptureWindow->text() + "\t\tShift+PrintScreen");
+    SetMenuItemCaption(mniCaptureHideToTray, actHideToTray->text() + "\tEsc");
+    actWebsite->setText(QString("Pelimond Software") + " &Website");
+    UpdateCommandState();
+    // The speed buttons show glyphs only; the capture buttons keep their captions.
+    for (QToolButton* button : {btnSelect, btnDraw, btnCopy, btnCrop, btnSaveScreenShot,
+                                btnOpenInEditor, btnUndo, btnRollForm})
+        button->setText("");
+    // The widget's width is the client width; the window manager adds its frame
+    // outside, so the margin right of the capture buttons equals the one on the left.
+    const QRect captureWindow(207, 8, 193, 49);
+    setMinimumWidth(captureWindow.x() + captureWindow.width() + 8);
+}
+
+void TfrmPMDMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TfrmPMDMain::closeEvent(QCloseEvent* event) {
+    event->accept();
+    FormClose();
+}
+
+void TfrmPMDMain::FormClose() { QCoreApplication::quit(); }
+
+void TfrmPMDMain::actExitExecute() { close(); }
+
+int TfrmPMDMain::RollTag() const { return rollTag_; }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <chrono>
+#include <memory>
+#include <string>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The message a second start sends to the running instance: show yourself.
+inline constexpr char kShowWindowMessage[] = "show\n";
+inline constexpr char kHandledReply[] = "done\n";
+
+// The running instance's end of the hand-over: a local socket in the user's runtime
+// folder. Only connections from processes of the same user are heard; each sends
+// one message, which is answered once the instance has handled it.
+class HandOverServer : public QObject {
+    Q_OBJECT
+public:
+    explicit HandOverServer(QObject* parent = nullptr);
+    ~HandOverServer() override;
+
+    // Listens at folder/name, replacing a socket file left by an instance that died
+    // (the caller holds the instance lock, so no live instance owns it).
+    bool Listen(const std::string& folder, const std::string& name);
+
+signals:
+    // A second start asked the instance to show its window.
+    void ShowRequested();
+
+private:
+    void Accept();
+    void ReadMessage(QLocalSocket* client);
+
+    QLocalServer* server_;
+};
+
+enum class HandOverResult { Handled, NoInstance, NoAnswer };
+
+// The second start's end: sends the show message and waits for the answer, as long
+// as the time-out allows.
+HandOverResult SendShowMessage(const std::string& folder, const std::string& name,
+                               std::chrono::milliseconds timeout);
+
+// Whether the message bytes received so far are the show message, a prefix of it,
+// or something else; what a client may send is no more than this.
+enum class MessageState { Complete, Incomplete, Invalid };
+MessageState ClassifyHandOverMessage(const std::string& received);

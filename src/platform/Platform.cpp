@@ -1,0 +1,9 @@
+#include "platform/Platform.h"
+
+#include "platform/X11Desktop.h"
+
+std::unique_ptr<Platform> MakeX11Platform() {
+    auto platform = std::make_unique<Platform>();
+    platform->desktop = std::make_unique<X11Desktop>();
+    return platform;
+}

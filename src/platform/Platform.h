@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Desktop.h"
+
+#include <memory>
+
+// The services of the system the program runs on, chosen once at start-up: the X11
+// implementations in the program, fakes in unit tests.
+struct Platform {
+    std::unique_ptr<Desktop> desktop;
+};
+
+// The X11 services over Qt's connection to the X server.
+std::unique_ptr<Platform> MakeX11Platform();
