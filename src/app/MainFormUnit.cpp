@@ -241,6 +241,7 @@ void TfrmPMDMain::FormCreate() {
     ApplyCaptions();
     SetImageShown(false, true);
     ImageAreaHeight = 0;
+    UpdateCommandState();  // the roll command stays disabled until the first placement
     resize(0, height());  // the minimum width set by ApplyCaptions takes over
     Editor.ChosenTool = kSelectTool;
     Editor.ColorCell = Point{0, 0};
