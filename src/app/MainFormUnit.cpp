@@ -243,6 +243,7 @@ void TfrmPMDMain::FormCreate() {
     ImageAreaHeight = 0;
     UpdateCommandState();  // the roll command stays disabled until the first placement
     resize(0, height());  // the minimum width set by ApplyCaptions takes over
+    move(QGuiApplication::primaryScreen()->geometry().center() - rect().center());
     Editor.ChosenTool = kSelectTool;
     Editor.ColorCell = Point{0, 0};
     Editor.WidthIndex = 1;
