@@ -57,8 +57,13 @@ ThinLine MakeThinLine(Point from, Point to) {
     const bool xIsMajor = std::llabs(dx) >= std::llabs(dy);
     const int64_t major = xIsMajor ? dx : dy;
     const int64_t minor = xIsMajor ? dy : dx;
-    return {std::llabs(major), std::llabs(minor), xIsMajor ? from.X : from.Y,
-            xIsMajor ? from.Y : from.X, Sign(major), minor < 0 ? -1 : 1, xIsMajor};
+    return {std::llabs(major),
+            std::llabs(minor),
+            xIsMajor ? from.X : from.Y,
+            xIsMajor ? from.Y : from.X,
+            Sign(major),
+            minor < 0 ? -1 : 1,
+            xIsMajor};
 }
 
 // The steps whose pixel lies inside the picture: the major coordinate bounds them

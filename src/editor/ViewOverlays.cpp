@@ -23,9 +23,8 @@ struct Run {
 
 void XorRun(Bitmap32& target, const Run& run, LineStyle style) {
     if (run.Length <= 0) return;
-    const StepSpan visible =
-        Intersection(VisibleSteps(run.X, run.Dx, run.Length, target.Width()),
-                     VisibleSteps(run.Y, run.Dy, run.Length, target.Height()));
+    const StepSpan visible = Intersection(VisibleSteps(run.X, run.Dx, run.Length, target.Width()),
+                                          VisibleSteps(run.Y, run.Dy, run.Length, target.Height()));
     for (int64_t j = visible.Begin; j < visible.End; ++j) {
         if (style == LineStyle::Dashed && !IsDashOn(run.FirstIndex + j)) continue;
         const auto x = static_cast<int>(run.X + j * run.Dx);

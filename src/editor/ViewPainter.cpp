@@ -66,8 +66,8 @@ void ViewPainter::DrawScaledPicture(const Bitmap32& picture, const Rect& target,
     const auto columns = static_cast<size_t>(target.Width());
     sourceColumns_.resize(columns);
     for (size_t i = 0; i < columns; ++i) {
-        sourceColumns_[i] = SourceIndex(target.Left + static_cast<int32_t>(i), placed.Left, scale,
-                                        picture.Width());
+        sourceColumns_[i] =
+            SourceIndex(target.Left + static_cast<int32_t>(i), placed.Left, scale, picture.Width());
     }
     int32_t previousSourceRow = -1;
     for (int y = target.Top; y < target.Bottom; ++y) {

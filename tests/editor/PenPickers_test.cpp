@@ -27,10 +27,10 @@ TEST(PenPickers, KeypadMinusFromOnePixelGivesTenPixels) {
 TEST(PenPickers, KeypadStarWalksAllEightColoursAndBack) {
     PickerCell cell;  // (0, 0), black
     ASSERT_EQ(ColorOfCell(cell), MakeColor32(0, 0, 0));
-    const std::vector<Color32> expected = {
-        MakeColor32(255, 0, 0),   MakeColor32(0, 255, 0),   MakeColor32(0, 255, 255),
-        MakeColor32(255, 255, 255), MakeColor32(255, 255, 0), MakeColor32(0, 0, 255),
-        MakeColor32(255, 0, 255), MakeColor32(0, 0, 0)};
+    const std::vector<Color32> expected = {MakeColor32(255, 0, 0),   MakeColor32(0, 255, 0),
+                                           MakeColor32(0, 255, 255), MakeColor32(255, 255, 255),
+                                           MakeColor32(255, 255, 0), MakeColor32(0, 0, 255),
+                                           MakeColor32(255, 0, 255), MakeColor32(0, 0, 0)};
     std::vector<Color32> walked;
     for (int press = 0; press < 8; ++press) {
         cell = NextColorCell(cell);

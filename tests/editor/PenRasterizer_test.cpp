@@ -41,51 +41,138 @@ struct LineCase {
     Mask expected;
 };
 
+// clang-format off
 const LineCase kLineCases[] = {
-    {"HorizontalLeavesOutItsEnd", {1, 1}, {6, 1}, 1, {"........", ".#####..", "........"}},
-    {"LeftwardLeavesOutItsEnd", {6, 1}, {1, 1}, 1, {"........", "..#####.", "........"}},
-    {"VerticalLeavesOutItsEnd", {1, 0}, {1, 4}, 1, {".#.", ".#.", ".#.", ".#.", "...", "..."}},
+    {"HorizontalLeavesOutItsEnd", {1, 1}, {6, 1}, 1,
+     {"........",
+      ".#####..",
+      "........"}},
+    {"LeftwardLeavesOutItsEnd", {6, 1}, {1, 1}, 1,
+     {"........",
+      "..#####.",
+      "........"}},
+    {"VerticalLeavesOutItsEnd", {1, 0}, {1, 4}, 1,
+     {".#.",
+      ".#.",
+      ".#.",
+      ".#.",
+      "..."}},
     {"DiagonalLeavesOutItsEnd", {0, 0}, {5, 5}, 1,
-     {"#.....", ".#....", "..#...", "...#..", "....#.", "......"}},
+     {"#.....",
+      ".#....",
+      "..#...",
+      "...#..",
+      "....#.",
+      "......"}},
     {"SteepLineStepsAlongY", {2, 0}, {4, 7}, 1,
-     {"..#...", "..#...", "...#..", "...#..", "...#..", "...#..", "....#.", "......"}},
-    {"HalfwayPixelStaysOnTheStartRow", {0, 0}, {4, 1}, 1, {"###...", "...#..", "......"}},
+     {"..#...",
+      "..#...",
+      "...#..",
+      "...#..",
+      "...#..",
+      "...#..",
+      "....#.",
+      "......"}},
+    {"HalfwayPixelStaysOnTheStartRow", {0, 0}, {4, 1}, 1,
+     {"###...",
+      "...#..",
+      "......"}},
     {"HalfwayPixelStaysOnTheStartRowBackwards", {4, 1}, {0, 0}, 1,
-     {".#....", "..###.", "......"}},
-    {"ZeroLengthPaintsNothingAtWidth1", {2, 1}, {2, 1}, 1, {"....", "....", "...."}},
-    {"ZeroLengthPaintsNothingAtWidth10", {2, 1}, {2, 1}, 10, {"....", "....", "...."}},
+     {".#....",
+      "..###.",
+      "......"}},
+    {"ZeroLengthPaintsNothingAtWidth1", {2, 1}, {2, 1}, 1,
+     {"....",
+      "....",
+      "...."}},
+    {"ZeroLengthPaintsNothingAtWidth10", {2, 1}, {2, 1}, 10,
+     {"....",
+      "....",
+      "...."}},
     {"Width3HorizontalWithRoundEnds", {2, 3}, {7, 3}, 3,
-     {"..........", "..........", ".########.", ".########.", ".########.", "..........",
+     {"..........",
+      "..........",
+      ".########.",
+      ".########.",
+      ".########.",
+      "..........",
       ".........."}},
     {"Width3Diagonal", {1, 1}, {4, 4}, 3,
-     {"###....", "####...", "#####..", ".#####.", "..####.", "...###.", "......."}},
+     {"###....",
+      "####...",
+      "#####..",
+      ".#####.",
+      "..####.",
+      "...###.",
+      "......."}},
     // An even width puts the pen's centre on pixel corners: exactly 10 pixels across, and
     // the round ends are halves of a disc whose rows are 4, 8, 8, 10, 10 pixels long.
     {"Width10VerticalWithRoundEnds", {8, 5}, {8, 11}, 10,
-     {"......####......", "....########....", "....########....", "...##########...",
-      "...##########...", "...##########...", "...##########...", "...##########...",
-      "...##########...", "...##########...", "...##########...", "...##########...",
-      "...##########...", "....########....", "....########....", "......####......",
+     {"......####......",
+      "....########....",
+      "....########....",
+      "...##########...",
+      "...##########...",
+      "...##########...",
+      "...##########...",
+      "...##########...",
+      "...##########...",
+      "...##########...",
+      "...##########...",
+      "...##########...",
+      "...##########...",
+      "....########....",
+      "....########....",
+      "......####......",
       "................"}},
     // Centred on pixel corners, the round ends of a width-2 pen reach one pixel beyond
     // the corners at x = 1 and x = 4: the segment's length plus the width.
     {"Width2IsTwoPixelsThick", {1, 2}, {4, 2}, 2,
-     {"......", "#####.", "#####.", "......"}},
-    {"StartOutsideThePicture", {-5, 2}, {3, 2}, 1, {"......", "......", "###...", "......"}},
+     {"......",
+      "#####.",
+      "#####.",
+      "......"}},
+    {"StartOutsideThePicture", {-5, 2}, {3, 2}, 1,
+     {"......",
+      "......",
+      "###...",
+      "......"}},
     {"FarOutsideAcrossThePicture", {-2000000000, 2}, {2000000000, 2}, 1,
-     {"............", "............", "############", "............"}},
-    {"FarOutsideDownThePicture", {4, kMin}, {4, kMax}, 1, {"....#.", "....#.", "....#."}},
+     {"............",
+      "............",
+      "############",
+      "............"}},
+    {"FarOutsideDownThePicture", {4, kMin}, {4, kMax}, 1,
+     {"....#.",
+      "....#.",
+      "....#."}},
     {"CornerToCornerOfThe32BitRange", {kMin, kMin}, {kMax, kMax}, 1,
-     {"#.....", ".#....", "..#...", "...#..", "....#.", ".....#"}},
+     {"#.....",
+      ".#....",
+      "..#...",
+      "...#..",
+      "....#.",
+      ".....#"}},
     // The pen's centre runs along the diagonal between pixel corners: the pixels whose
     // centres lie within 5 of it are those with |x - y| <= 7.
     {"CornerToCornerOfThe32BitRangeWidth10", {kMin, kMin}, {kMax, kMax}, 10,
-     {"########....", "#########...", "##########..", "###########.", "############",
-      "############", "############", "############"}},
+     {"########....",
+      "#########...",
+      "##########..",
+      "###########.",
+      "############",
+      "############",
+      "############",
+      "############"}},
     {"FarOutsideAndMissing", {-2000000000, -6}, {2000000000, -6}, 10,
-     {"............", "............", "............"}},
-    {"AlongTheFarEdgeOfThe32BitRange", {kMax, kMin}, {kMax, kMax}, 10, {"....", "...."}},
+     {"............",
+      "............",
+      "............"}},
+    {"AlongTheFarEdgeOfThe32BitRange", {kMax, kMin}, {kMax, kMax}, 10,
+     {"....",
+      "...."}},
 };
+// clang-format on
 
 class LineTest : public testing::TestWithParam<LineCase> {};
 
@@ -167,8 +254,8 @@ TEST(PenRasterizer, WideLinesPaintEveryCoveredPixelAndNoOther) {
             for (int x = 0; x < picture.Width(); ++x) {
                 const bool expected = !(from == to) && Covered(from, to, width, x, y);
                 ASSERT_EQ(picture.Pixel(x, y), expected ? kInk : kGround)
-                    << "width " << width << " from " << from.X << ", " << from.Y << " to "
-                    << to.X << ", " << to.Y << " at " << x << ", " << y;
+                    << "width " << width << " from " << from.X << ", " << from.Y << " to " << to.X
+                    << ", " << to.Y << " at " << x << ", " << y;
             }
         }
     }
@@ -192,8 +279,8 @@ TEST(PenRasterizer, ClickWithoutMovePaintsOnePixelWhateverTheWidth) {
 
 TEST(PenRasterizer, EndPixelOutsideThePictureIsSkipped) {
     const Bitmap32 untouched = Ground(4, 3);
-    for (const Point outside : {Point{-1, 0}, Point{0, -1}, Point{4, 0}, Point{0, 3},
-                                Point{kMin, kMax}}) {
+    for (const Point outside :
+         {Point{-1, 0}, Point{0, -1}, Point{4, 0}, Point{0, 3}, Point{kMin, kMax}}) {
         Bitmap32 picture = untouched;
         SetPixelClipped(picture, outside, kInk);
         EXPECT_EQ(picture, untouched) << outside.X << ", " << outside.Y;

@@ -31,7 +31,6 @@ inline std::vector<std::string> InkMask(const Bitmap32& picture, Color32 ink, Co
 // '#' where the pixel differs from `original` by an XOR with white, '.' where unchanged.
 inline std::vector<std::string> XorMask(const Bitmap32& picture, const Bitmap32& original) {
     return MaskOf(
-        picture,
-        [&](int x, int y, Color32 c) { return c == (original.Pixel(x, y) ^ 0x00FFFFFFu); },
+        picture, [&](int x, int y, Color32 c) { return c == (original.Pixel(x, y) ^ 0x00FFFFFFu); },
         [&](int x, int y, Color32 c) { return c == original.Pixel(x, y); });
 }

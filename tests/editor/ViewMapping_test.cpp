@@ -21,13 +21,14 @@ struct MappingCase {
     Rect imageRect;
     std::vector<Mapped> viewToImage;
     std::vector<Mapped> imageToView;
-    Rect selection;            // any order
-    Rect selectionInView;      // normalised
+    Rect selection;        // any order
+    Rect selectionInView;  // normalised
 };
 
 constexpr Axis H = Axis::Horizontal;
 constexpr Axis V = Axis::Vertical;
 
+// clang-format off
 const MappingCase kCases[] = {
     {"ExactFactorReduces1280x1024", {770, 706, 1280, 1024}, 0.6015625f, {0, 45, 770, 661},
      {{H, 0, 0}, {H, 769, 1278}, {V, 45, 0}, {V, 660, 1022}, {V, 661, 1024}, {V, 44, -2}},
@@ -53,6 +54,7 @@ const MappingCase kCases[] = {
      {{H, 5, 5}, {V, 705, 705}},
      {3, 4, 10, 20}, {3, 4, 10, 20}},
 };
+// clang-format on
 
 class ViewMappingTest : public testing::TestWithParam<MappingCase> {};
 

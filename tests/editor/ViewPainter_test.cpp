@@ -1,7 +1,7 @@
 #include "editor/ViewPainter.h"
 
-#include "editor/ViewMapping.h"
 #include "TestPictures.h"
+#include "editor/ViewMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,10 @@ struct SamplingCase {
 };
 
 const SamplingCase kSamplingCases[] = {
-    {"Reduced1000x800", {770, 706, 1000, 800}},
-    {"Reduced1280x1024", {770, 706, 1280, 1024}},
-    {"Enlarged100x50", {770, 706, 100, 50}},
-    {"Enlarged260x195", {770, 706, 260, 195}},
-    {"ViewsOwnSize", {770, 706, 770, 706}},
-    {"OddSizesEnlarged", {64, 48, 37, 23}},
-    {"TallAndReduced", {50, 300, 7, 1000}},
-    {"OnePixel", {5, 3, 1, 1}},
+    {"Reduced1000x800", {770, 706, 1000, 800}},      {"Reduced1280x1024", {770, 706, 1280, 1024}},
+    {"Enlarged100x50", {770, 706, 100, 50}},         {"Enlarged260x195", {770, 706, 260, 195}},
+    {"ViewsOwnSize", {770, 706, 770, 706}},          {"OddSizesEnlarged", {64, 48, 37, 23}},
+    {"TallAndReduced", {50, 300, 7, 1000}},          {"OnePixel", {5, 3, 1, 1}},
     {"Desktop4kInAWindow", {1536, 832, 3840, 2160}},
 };
 
@@ -98,7 +94,8 @@ TEST(ViewPainter, SelectionOutlineIsDrawnOverThePicture) {
     ViewPainter painter;
     painter.Paint(picture, Rect{129, 6, 389, 201}, view);
     const auto shown = [&](int x, int y) {
-        return picture.Pixel(ViewToImage(g, x, Axis::Horizontal), ViewToImage(g, y, Axis::Vertical));
+        return picture.Pixel(ViewToImage(g, x, Axis::Horizontal),
+                             ViewToImage(g, y, Axis::Vertical));
     };
     EXPECT_EQ(view.Pixel(99, 49), shown(99, 49) ^ 0x00FFFFFFu);
     EXPECT_EQ(view.Pixel(298, 198), shown(298, 198) ^ 0x00FFFFFFu);
