@@ -17,8 +17,9 @@
 // its centre lies at a distance of less than width / 2 from the path of the pen's
 // centre. The path runs from the centre of the start pixel to the centre of the end pixel
 // for odd widths, and between the top-left corners of those pixels for even widths, so
-// that a horizontal or vertical line is exactly `width` pixels thick either way. Width 3
-// makes a 3 x 3 dot, width 10 a disc of rows 4, 8, 8, 10, 10, 10, 10, 8, 8, 4 pixels long.
+// that a horizontal or vertical line is exactly `width` pixels thick either way. The pen
+// of width 3 covers 3 x 3 pixels, the pen of width 10 a disc whose rows are 4, 8, 8, 10,
+// 10, 10, 10, 8, 8 and 4 pixels long.
 //
 // A segment whose ends coincide paints nothing, whatever the width. End points may lie
 // anywhere in the 32-bit range: only the pixels inside the picture are visited, and the
