@@ -79,3 +79,11 @@ Bitmap32 MakePatternPicture(int width, int height) {
                                         static_cast<uint8_t>((x ^ y) * 3));
     return p;
 }
+
+Bitmap32 MakeNoisePicture(int width, int height, uint32_t seed) {
+    Bitmap32 p(width, height);
+    Random rnd{seed * 2654435761u + 1};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) p.Pixel(x, y) = rnd.Next();
+    return p;
+}

@@ -13,3 +13,7 @@ Bitmap32 MakeScreenshotLikePicture(int width, int height, uint32_t seed = 1);
 // Every pixel different from its neighbours: red, green and blue follow x, y and x ^ y,
 // so a swapped channel, a flipped row or a shifted column shows.
 Bitmap32 MakePatternPicture(int width, int height);
+
+// Random red, green, blue and alpha bytes: incompressible, so its PNG spans many IDAT
+// chunks, and its alpha bytes are anything but 255.
+Bitmap32 MakeNoisePicture(int width, int height, uint32_t seed = 1);
