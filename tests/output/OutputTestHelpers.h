@@ -22,7 +22,9 @@
 
 #include "output/OutputStream.h"
 
+// The bytes of a regular file; nothing for anything else.
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path)) return {};
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
