@@ -1,5 +1,6 @@
 #include "editor/Bitmap32.h"
 #include "output/AtomicFileWriter.h"
+#include "output/ByteOrder.h"
 #include "output/PictureWriters.h"
 
 #include <algorithm>
@@ -21,16 +22,6 @@ using Header = std::array<uint8_t, kPixelOffset>;
 
 // A Color32 in memory is already a BMP pixel: blue, green, red, fourth byte.
 static_assert(std::endian::native == std::endian::little);
-
-void PutLittleEndian16(uint8_t* out, uint16_t value) {
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutLittleEndian32(uint8_t* out, uint32_t value) {
-    PutLittleEndian16(out, static_cast<uint16_t>(value));
-    PutLittleEndian16(out + 2, static_cast<uint16_t>(value >> 16));
-}
 
 Header MakeHeader(int32_t width, int32_t height, uint32_t pixelBytes) {
     Header h{};

@@ -6,7 +6,9 @@
 #include "output/PngError.h"
 #include "output/SaveError.h"
 
+#include <algorithm>
 #include <array>
+#include <thread>
 
 namespace {
 
@@ -19,6 +21,11 @@ TPNGObject::~TPNGObject() = default;
 
 void TPNGObject::SetMaxIdatSize(int32_t size) {
     maxIdatSize_ = size < kSmallestMaxIdatSize ? kSmallestMaxIdatSize : size;
+}
+
+unsigned TPNGObject::CompressionThreads() const {
+    if (compressionThreads_ != 0) return compressionThreads_;
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void TPNGObject::Assign(const Bitmap32& picture) {

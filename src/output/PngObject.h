@@ -15,12 +15,15 @@ enum class TInterlaceMethod : uint8_t { imNone = 0, imAdam7 = 1 };
 
 // Encodes a picture as a PNG file: 8-bit truecolour (RGB) without alpha, every row
 // filtered (Sub with the default filter set), one zlib stream at level 7 cut into IDAT
-// chunks of MaxIdatSize bytes. Use: Assign once, save once.
+// chunks of MaxIdatSize bytes. The stream is compressed in pieces on all cores (see
+// DeflateRowsInPieces); the bytes do not depend on the number of cores. Use: Assign
+// once, save once.
 //
 // Errors of the encoder throw PngError; the stream's own errors pass through.
 class TPNGObject {
 public:
     static constexpr int32_t kSmallestMaxIdatSize = 65535;
+    static constexpr size_t kDefaultDeflatePieceSize = size_t{256} << 10;
 
     TPNGObject();
     ~TPNGObject();
@@ -38,6 +41,13 @@ public:
     // Written into the header; only imNone can be encoded.
     TInterlaceMethod InterlaceMethod() const { return interlaceMethod_; }
     void SetInterlaceMethod(TInterlaceMethod method) { interlaceMethod_ = method; }
+    // Uncompressed bytes per piece of the zlib stream; 0: one piece, deflated row by row
+    // without any flush (slower, and a little smaller).
+    size_t DeflatePieceSize() const { return deflatePieceSize_; }
+    void SetDeflatePieceSize(size_t size) { deflatePieceSize_ = size; }
+    // Threads that compress pieces; 0 (the default) means one per core.
+    unsigned CompressionThreads() const;
+    void SetCompressionThreads(unsigned threads) { compressionThreads_ = threads; }
 
     // Replaces all chunks by IHDR, IDAT and IEND for the picture. The picture is not
     // copied: it must stay alive and unchanged until the save is done. An empty picture
@@ -58,5 +68,7 @@ private:
     int compressionLevel_ = 7;
     int32_t maxIdatSize_ = kSmallestMaxIdatSize;
     TInterlaceMethod interlaceMethod_ = TInterlaceMethod::imNone;
+    size_t deflatePieceSize_ = kDefaultDeflatePieceSize;
+    unsigned compressionThreads_ = 0;
     std::vector<std::unique_ptr<TChunk>> chunks_;  // in file order
 };

@@ -110,11 +110,28 @@ const PictureCase kPictures[] = {
     {"NoiseOverManyIdatChunks", [] { return MakeNoisePicture(301, 299); }, 4, 6},
 };
 
-class PngPictures : public testing::TestWithParam<PictureCase> {};
+struct StreamCase {
+    const char* name;
+    size_t pieceSize;
+};
+
+const StreamCase kStreams[] = {{"InPieces", TPNGObject::kDefaultDeflatePieceSize},
+                               {"SingleStream", 0}};
+
+class PngPictures : public testing::TestWithParam<std::tuple<PictureCase, StreamCase>> {
+protected:
+    Bitmap32 Picture() const { return std::get<0>(GetParam()).make(); }
+    const PictureCase& Case() const { return std::get<0>(GetParam()); }
+    std::vector<uint8_t> Encode(const Bitmap32& picture) const {
+        return EncodeToMemory(picture, [&](TPNGObject& png) {
+            png.SetDeflatePieceSize(std::get<1>(GetParam()).pieceSize);
+        });
+    }
+};
 
 TEST_P(PngPictures, LibpngDecodesExactlyThePicturesColours) {
-    const Bitmap32 picture = GetParam().make();
-    const DecodedPng decoded = DecodePngWithLibpng(EncodeToMemory(picture));
+    const Bitmap32 picture = Picture();
+    const DecodedPng decoded = DecodePngWithLibpng(Encode(picture));
     ASSERT_EQ(decoded.error, "");
     EXPECT_EQ(decoded.width, picture.Width());
     EXPECT_EQ(decoded.height, picture.Height());
@@ -122,8 +139,8 @@ TEST_P(PngPictures, LibpngDecodesExactlyThePicturesColours) {
 }
 
 TEST_P(PngPictures, FileHoldsHeaderImageDataAndEndOnly) {
-    const Bitmap32 picture = GetParam().make();
-    const std::vector<uint8_t> file = EncodeToMemory(picture);
+    const Bitmap32 picture = Picture();
+    const std::vector<uint8_t> file = Encode(picture);
     const std::vector<Chunk> chunks = ParseChunks(file);
     ASSERT_GE(chunks.size(), 3u);
     EXPECT_EQ(chunks.front().type, "IHDR");
@@ -139,8 +156,8 @@ TEST_P(PngPictures, FileHoldsHeaderImageDataAndEndOnly) {
     EXPECT_TRUE(std::equal(kIendChunk.begin(), kIendChunk.end(), file.end() - 12));
 
     const size_t idatCount = chunks.size() - 2;
-    EXPECT_GE(idatCount, GetParam().minIdatChunks);
-    EXPECT_LE(idatCount, GetParam().maxIdatChunks);
+    EXPECT_GE(idatCount, Case().minIdatChunks);
+    EXPECT_LE(idatCount, Case().maxIdatChunks);
     for (size_t i = 1; i + 1 < chunks.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(chunks[i].type, "IDAT");
@@ -154,8 +171,8 @@ TEST_P(PngPictures, FileHoldsHeaderImageDataAndEndOnly) {
 }
 
 TEST_P(PngPictures, EveryRowIsSubFilteredRedGreenBlue) {
-    const Bitmap32 picture = GetParam().make();
-    const std::vector<uint8_t> z = ZlibDataOf(ParseChunks(EncodeToMemory(picture)));
+    const Bitmap32 picture = Picture();
+    const std::vector<uint8_t> z = ZlibDataOf(ParseChunks(Encode(picture)));
     ASSERT_GE(z.size(), 2u);
     EXPECT_EQ(z[0], 0x78);
     EXPECT_EQ(z[1], 0xDA);
@@ -174,14 +191,86 @@ TEST_P(PngPictures, EveryRowIsSubFilteredRedGreenBlue) {
     EXPECT_EQ(otherFilters, 0u) << "rows with a filter byte other than 1 (Sub)";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PngPictures, testing::ValuesIn(kPictures),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, PngPictures,
+                         testing::Combine(testing::ValuesIn(kPictures), testing::ValuesIn(kStreams)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    std::get<1>(info.param).name;
+                         });
 
-TEST(PngFile, IsTheStreamLibpngWritesWithTheSameSettings) {
+TEST(PngFile, TheSingleStreamIsWhatLibpngWritesWithTheSameSettings) {
     // Large enough that libpng keeps the full 32 KiB window, as we always do.
     const Bitmap32 picture = MakeScreenshotLikePicture(1280, 720, 3);
-    EXPECT_TRUE(EncodeToMemory(picture) == EncodePngWithLibpng(picture));
+    EXPECT_TRUE(EncodeToMemory(picture, [](TPNGObject& png) { png.SetDeflatePieceSize(0); }) ==
+                EncodePngWithLibpng(picture));
 }
+
+std::vector<uint8_t> InflatedRowsOf(const std::vector<uint8_t>& file, const Bitmap32& picture) {
+    return Inflate(ZlibDataOf(ParseChunks(file)),
+                   picture.Height() * (1 + 3 * static_cast<size_t>(picture.Width())));
+}
+
+TEST(PngPieces, TheBytesDoNotDependOnTheNumberOfThreads) {
+    const Bitmap32 picture = MakeScreenshotLikePicture(1000, 800, 9);
+    auto withThreads = [&](unsigned threads) {
+        return EncodeToMemory(picture, [&](TPNGObject& png) {
+            png.SetDeflatePieceSize(64 << 10);  // 39 pieces
+            png.SetCompressionThreads(threads);
+        });
+    };
+    const std::vector<uint8_t> oneThread = withThreads(1);
+    for (unsigned threads : {2u, 3u, 8u, 64u})
+        EXPECT_TRUE(withThreads(threads) == oneThread) << threads << " threads";
+}
+
+TEST(PngPieces, CostLittleSizeAgainstTheSingleStream) {
+    const Bitmap32 picture = MakeScreenshotLikePicture(1920, 1080, 2);
+    const size_t single =
+        EncodeToMemory(picture, [](TPNGObject& png) { png.SetDeflatePieceSize(0); }).size();
+    const size_t pieces = EncodeToMemory(picture).size();
+    EXPECT_LT(static_cast<double>(pieces), single * 1.005);
+}
+
+struct PieceCase {
+    const char* name;
+    TFilters filters;
+    std::function<Bitmap32()> make;
+    size_t pieceSize;
+};
+
+class PngPieceRows : public testing::TestWithParam<PieceCase> {};
+
+// Every row is filtered as in the single stream, also where a filter looks at the row
+// above across the start of a piece, and the dictionaries let libpng decode the whole.
+TEST_P(PngPieceRows, CarryTheSameFilteredRowsAsTheSingleStream) {
+    const Bitmap32 picture = GetParam().make();
+    auto encode = [&](size_t pieceSize) {
+        return EncodeToMemory(picture, [&](TPNGObject& png) {
+            png.SetFilters(GetParam().filters);
+            png.SetDeflatePieceSize(pieceSize);
+        });
+    };
+    const std::vector<uint8_t> pieces = encode(GetParam().pieceSize);
+    EXPECT_TRUE(InflatedRowsOf(pieces, picture) == InflatedRowsOf(encode(0), picture));
+    const DecodedPng decoded = DecodePngWithLibpng(pieces);
+    ASSERT_EQ(decoded.error, "");
+    EXPECT_TRUE(decoded.rgb == RgbBytesOf(picture));
+}
+
+const TFilters kAllFilters = {TFilter::pfNone, TFilter::pfSub, TFilter::pfUp, TFilter::pfAverage,
+                              TFilter::pfPaeth};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PngPieceRows,
+    testing::Values(
+        PieceCase{"AllFilters", kAllFilters, [] { return MakeScreenshotLikePicture(640, 480, 4); },
+                  20000},
+        PieceCase{"PaethOnly", {TFilter::pfPaeth}, [] { return MakePatternPicture(333, 200); }, 5000},
+        PieceCase{"PieceSmallerThanARow", {TFilter::pfUp},
+                  [] { return MakeScreenshotLikePicture(2000, 50, 6); }, 100},
+        PieceCase{"DictionaryOfManyRows", {TFilter::pfSub}, [] { return MakeNoisePicture(3, 30000); },
+                  4000}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(PngFile, AlphaBytesChangeNothing) {
     const Bitmap32 noisyAlpha = MakeNoisePicture(97, 41, 7);
