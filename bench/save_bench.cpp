@@ -40,10 +40,17 @@ void Report(benchmark::State& state, size_t fileSize) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 3);
 }
 
-void BM_PngEncode(benchmark::State& state) {
+struct PngSettings {
+    size_t pieceSize;
+    unsigned threads;  // 0: one per core
+};
+
+void BM_PngEncode(benchmark::State& state, PngSettings settings) {
     size_t size = 0;
     for (auto _ : state) {
         TPNGObject png;
+        png.SetDeflatePieceSize(settings.pieceSize);
+        png.SetCompressionThreads(settings.threads);
         png.Assign(Screenshot());
         CountingStream stream;
         png.SaveToStream(stream);
@@ -71,7 +78,19 @@ void BM_SaveAs(benchmark::State& state, Writer writer) {
 
 }  // namespace
 
-BENCHMARK(BM_PngEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr size_t kPieces = TPNGObject::kDefaultDeflatePieceSize;
+BENCHMARK_CAPTURE(BM_PngEncode, AllCores, PngSettings{kPieces, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PngEncode, TwoThreads, PngSettings{kPieces, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PngEncode, OneThread, PngSettings{kPieces, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PngEncode, SingleStream, PngSettings{0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_LibpngEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SaveAs, Png, SaveAsPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SaveAs, Jpeg, SaveAsJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -53,6 +53,7 @@ public:
     // copied: it must stay alive and unchanged until the save is done. An empty picture
     // throws PngError.
     void Assign(const Bitmap32& picture);
+    void Assign(const Bitmap32&& picture) = delete;  // would not outlive the save
     // Writes the whole file: the signature and every chunk in order.
     void SaveToStream(OutputStream& stream) const;
     // Writes the file through AtomicFileWriter; every failure throws SaveError.

@@ -21,6 +21,38 @@ uint8_t PaethPredictor(int left, int above, int upperLeft) {
     return static_cast<uint8_t>(upperLeft);
 }
 
+// The filters of the PNG standard, on one row of n bytes whose pixels are d bytes apart;
+// bytes left of the row start count as 0. The buffers never overlap, and everything the
+// loops read is a parameter: that lets the compiler vectorise them.
+void FilterSub(const uint8_t* __restrict cur, uint8_t* __restrict out, size_t n, size_t d) {
+    const size_t head = std::min(d, n);
+    for (size_t j = 0; j < head; ++j) out[j] = cur[j];
+    for (size_t j = head; j < n; ++j) out[j] = static_cast<uint8_t>(cur[j] - cur[j - d]);
+}
+
+void FilterUp(const uint8_t* __restrict cur, const uint8_t* __restrict above,
+              uint8_t* __restrict out, size_t n) {
+    for (size_t j = 0; j < n; ++j) out[j] = static_cast<uint8_t>(cur[j] - above[j]);
+}
+
+void FilterAverage(const uint8_t* __restrict cur, const uint8_t* __restrict above,
+                   uint8_t* __restrict out, size_t n, size_t d) {
+    for (size_t j = 0; j < n; ++j) {
+        const int left = j >= d ? cur[j - d] : 0;
+        out[j] = static_cast<uint8_t>(cur[j] - ((left + above[j]) >> 1));  // summed in int
+    }
+}
+
+void FilterPaeth(const uint8_t* __restrict cur, const uint8_t* __restrict above,
+                 uint8_t* __restrict out, size_t n, size_t d) {
+    for (size_t j = 0; j < n; ++j) {
+        const bool hasLeft = j >= d;
+        const int left = hasLeft ? cur[j - d] : 0;
+        const int upperLeft = hasLeft ? above[j - d] : 0;
+        out[j] = static_cast<uint8_t>(cur[j] - PaethPredictor(left, above[j], upperLeft));
+    }
+}
+
 }  // namespace
 
 PngRowFilter::PngRowFilter(TFilters filters, size_t rowSize, size_t pixelDistance)
@@ -34,10 +66,16 @@ PngRowFilter::PngRowFilter(TFilters filters, size_t rowSize, size_t pixelDistanc
 }
 
 std::span<const uint8_t> PngRowFilter::FilterToEncode() {
-    if (filters_.Contains(TFilter::pfSub)) FilterSub(candidates_[1]);
-    if (filters_.Contains(TFilter::pfUp)) FilterUp(candidates_[2]);
-    if (filters_.Contains(TFilter::pfAverage)) FilterAverage(candidates_[3]);
-    if (filters_.Contains(TFilter::pfPaeth)) FilterPaeth(candidates_[4]);
+    const uint8_t* cur = current_.data() + 1;
+    const uint8_t* above = previous_.data() + 1;
+    auto candidate = [&](TFilter type) { return candidates_[static_cast<size_t>(type)].data() + 1; };
+    if (filters_.Contains(TFilter::pfSub))
+        FilterSub(cur, candidate(TFilter::pfSub), rowSize_, pixelDistance_);
+    if (filters_.Contains(TFilter::pfUp)) FilterUp(cur, above, candidate(TFilter::pfUp), rowSize_);
+    if (filters_.Contains(TFilter::pfAverage))
+        FilterAverage(cur, above, candidate(TFilter::pfAverage), rowSize_, pixelDistance_);
+    if (filters_.Contains(TFilter::pfPaeth))
+        FilterPaeth(cur, above, candidate(TFilter::pfPaeth), rowSize_, pixelDistance_);
     // The current row becomes the row above the next one, and the unfiltered candidate.
     std::swap(current_, previous_);
     const uint8_t type = ChooseType();
@@ -70,41 +108,4 @@ size_t PngRowFilter::Score(const Row& candidate) const {
     size_t run = 0;
     for (size_t j = 2; j < rowSize_; ++j) run += (c[j] == c[j - 1] || c[j] == c[j - 2]);
     return run;
-}
-
-void PngRowFilter::FilterSub(Row& out) const {
-    const uint8_t* cur = current_.data() + 1;
-    uint8_t* o = out.data() + 1;
-    const size_t head = std::min(pixelDistance_, rowSize_);
-    for (size_t j = 0; j < head; ++j) o[j] = cur[j];
-    for (size_t j = head; j < rowSize_; ++j) o[j] = static_cast<uint8_t>(cur[j] - cur[j - pixelDistance_]);
-}
-
-void PngRowFilter::FilterUp(Row& out) const {
-    const uint8_t* cur = current_.data() + 1;
-    const uint8_t* above = previous_.data() + 1;
-    uint8_t* o = out.data() + 1;
-    for (size_t j = 0; j < rowSize_; ++j) o[j] = static_cast<uint8_t>(cur[j] - above[j]);
-}
-
-void PngRowFilter::FilterAverage(Row& out) const {
-    const uint8_t* cur = current_.data() + 1;
-    const uint8_t* above = previous_.data() + 1;
-    uint8_t* o = out.data() + 1;
-    for (size_t j = 0; j < rowSize_; ++j) {
-        const int left = j >= pixelDistance_ ? cur[j - pixelDistance_] : 0;
-        o[j] = static_cast<uint8_t>(cur[j] - ((left + above[j]) >> 1));
-    }
-}
-
-void PngRowFilter::FilterPaeth(Row& out) const {
-    const uint8_t* cur = current_.data() + 1;
-    const uint8_t* above = previous_.data() + 1;
-    uint8_t* o = out.data() + 1;
-    for (size_t j = 0; j < rowSize_; ++j) {
-        const bool hasLeft = j >= pixelDistance_;
-        const int left = hasLeft ? cur[j - pixelDistance_] : 0;
-        const int upperLeft = hasLeft ? above[j - pixelDistance_] : 0;
-        o[j] = static_cast<uint8_t>(cur[j] - PaethPredictor(left, above[j], upperLeft));
-    }
 }

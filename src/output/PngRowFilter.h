@@ -41,10 +41,6 @@ public:
 private:
     using Row = std::vector<uint8_t>;  // a leading filter-type byte, then the row
 
-    void FilterSub(Row& out) const;
-    void FilterUp(Row& out) const;
-    void FilterAverage(Row& out) const;
-    void FilterPaeth(Row& out) const;
     size_t Score(const Row& candidate) const;
     uint8_t ChooseType() const;
 

@@ -231,6 +231,25 @@ TEST(PngPieces, CostLittleSizeAgainstTheSingleStream) {
     EXPECT_LT(static_cast<double>(pieces), single * 1.005);
 }
 
+TEST(PngPieces, EveryLevelGetsTheHeaderZlibWritesForIt) {
+    const Bitmap32 picture = MakeScreenshotLikePicture(300, 200, 8);
+    for (int level = -1; level <= 9; ++level) {
+        SCOPED_TRACE(level);
+        auto encode = [&](size_t pieceSize) {
+            return EncodeToMemory(picture, [&](TPNGObject& png) {
+                png.SetCompressionLevel(level);
+                png.SetDeflatePieceSize(pieceSize);
+            });
+        };
+        const std::vector<uint8_t> pieces = ZlibDataOf(ParseChunks(encode(20000)));
+        const std::vector<uint8_t> single = ZlibDataOf(ParseChunks(encode(0)));
+        ASSERT_GE(pieces.size(), 2u);
+        EXPECT_EQ(pieces[0], single[0]);
+        EXPECT_EQ(pieces[1], single[1]);
+        EXPECT_TRUE(Inflate(pieces, 200 * 901) == Inflate(single, 200 * 901));
+    }
+}
+
 struct PieceCase {
     const char* name;
     TFilters filters;
@@ -329,7 +348,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngMaxIdatSize,
 
 TEST(PngErrors, AnEmptyOrMissingPictureIsRefused) {
     TPNGObject png;
-    EXPECT_THROW(png.Assign(Bitmap32(0, 3)), PngError);
+    const Bitmap32 empty(0, 3);
+    EXPECT_THROW(png.Assign(empty), PngError);
     MemoryStream stream;
     try {
         png.SaveToStream(stream);
@@ -343,7 +363,8 @@ TEST(PngErrors, AnEmptyOrMissingPictureIsRefused) {
 TEST(PngErrors, InterlacingIsRefusedBeforeAnythingIsWritten) {
     TPNGObject png;
     png.SetInterlaceMethod(TInterlaceMethod::imAdam7);
-    png.Assign(MakePatternPicture(4, 4));
+    const Bitmap32 picture = MakePatternPicture(4, 4);
+    png.Assign(picture);
     MemoryStream stream;
     try {
         png.SaveToStream(stream);
@@ -360,7 +381,8 @@ TEST(PngErrors, ACompressorThatCannotStartEndsTheSaveWithoutAFile) {
     WriteFileBytes(path, {1, 2, 3});
     TPNGObject png;
     png.SetCompressionLevel(12);
-    png.Assign(MakePatternPicture(4, 4));
+    const Bitmap32 picture = MakePatternPicture(4, 4);
+    png.Assign(picture);
     try {
         png.SaveToFile(path);
         ADD_FAILURE() << "saved with a compressor that cannot start";
@@ -393,7 +415,8 @@ private:
 
 TEST(PngErrors, AStreamFailurePassesThroughAndEndsTheSaveAtOnce) {
     TPNGObject png;
-    png.Assign(MakeNoisePicture(300, 300));
+    const Bitmap32 picture = MakeNoisePicture(300, 300);
+    png.Assign(picture);
     FailingStream stream(100000);  // room for the first of four IDAT chunks
     try {
         png.SaveToStream(stream);
