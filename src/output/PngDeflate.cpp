@@ -6,6 +6,7 @@
 #include "output/IdatChunker.h"
 #include "output/PngError.h"
 
+#include <zlib.h>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -14,7 +15,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-#include <zlib.h>
 
 namespace {
 
@@ -46,7 +46,9 @@ void EncodeNonInterlacedRGB8(const Color32* pixels, size_t width, uint8_t* row) 
 class FilteredRows {
 public:
     FilteredRows(const PngDeflateJob& job, int firstRow)
-        : image_(job.image), filter_(job.filters, RowSizeOf(job.image), kBytesPerPixel), next_(firstRow) {
+        : image_(job.image),
+          filter_(job.filters, RowSizeOf(job.image), kBytesPerPixel),
+          next_(firstRow) {
         if (firstRow > 0) {
             --next_;
             Next();
@@ -69,7 +71,8 @@ class Deflater {
 public:
     // windowBits negative: raw deflate data without zlib's header and check value.
     Deflater(int level, int windowBits) {
-        if (deflateInit2(&zs_, level, Z_DEFLATED, windowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&zs_, level, Z_DEFLATED, windowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+            Z_OK)
             throw PngError(PngErrorCode::DeflateInit);
     }
     ~Deflater() { deflateEnd(&zs_); }
@@ -145,7 +148,7 @@ struct PieceLayout {
 
 struct CompressedPiece {
     std::vector<uint8_t> data;
-    uLong adler = 0;       // Adler-32 of the piece's uncompressed bytes
+    uLong adler = 0;  // Adler-32 of the piece's uncompressed bytes
     size_t inputSize = 0;
 };
 
@@ -157,7 +160,8 @@ void AppendRows(FilteredRows& rows, int count, std::vector<uint8_t>& out) {
 }
 
 // Deflates all of the input with the flush, growing the output as needed.
-void DeflateAll(z_stream& zs, std::span<const uint8_t> input, int flush, std::vector<uint8_t>& out) {
+void DeflateAll(z_stream& zs, std::span<const uint8_t> input, int flush,
+                std::vector<uint8_t>& out) {
     out.resize(deflateBound(&zs, static_cast<uLong>(input.size())) + 16);
     zs.next_in = input.data();
     zs.avail_in = static_cast<uInt>(input.size());
@@ -165,7 +169,8 @@ void DeflateAll(z_stream& zs, std::span<const uint8_t> input, int flush, std::ve
     zs.avail_out = static_cast<uInt>(out.size());
     while (true) {
         const int result = deflate(&zs, flush);
-        if (result == Z_STREAM_END || (result == Z_OK && flush != Z_FINISH && zs.avail_out > 0)) break;
+        if (result == Z_STREAM_END || (result == Z_OK && flush != Z_FINISH && zs.avail_out > 0))
+            break;
         if ((result != Z_OK && result != Z_BUF_ERROR) || zs.avail_out > 0)
             throw PngError(PngErrorCode::Deflate);
         const size_t used = out.size();
@@ -298,7 +303,8 @@ void DeflateRowsInPieces(const PngDeflateJob& job, size_t pieceSize, unsigned th
     };
     threads = std::min(threads, static_cast<unsigned>(layout.pieceCount));
     if (threads <= 1) {
-        for (int piece = 0; piece < layout.pieceCount; ++piece) add(CompressPiece(job, layout, piece));
+        for (int piece = 0; piece < layout.pieceCount; ++piece)
+            add(CompressPiece(job, layout, piece));
     } else {
         PieceWorkers workers(job, layout, threads);
         for (int piece = 0; piece < layout.pieceCount; ++piece) add(workers.Take(piece));
