@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -215,7 +216,14 @@ class PieceWorkers {
 public:
     PieceWorkers(const PngDeflateJob& job, const PieceLayout& layout, unsigned threads)
         : job_(job), layout_(layout), window_(2 * threads), slots_(window_) {
-        for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                if (threads_.empty()) throw;
+                break;  // the system gives no more threads: the ones running do all pieces
+            }
+        }
     }
     ~PieceWorkers() {
         {
