@@ -59,7 +59,7 @@ void WritePixels(const Bitmap32& picture, AtomicFileWriter& file) {
 
 }  // namespace
 
-void SaveAsBmp(const Bitmap32& picture, const std::string& path) {
+void SaveAsBmp(const Bitmap32& picture, const std::string& path) try {
     if (picture.Empty()) throw SaveError(path, "The picture is empty");
     const uint64_t pixelBytes = uint64_t{static_cast<uint32_t>(picture.Width())} *
                                 static_cast<uint32_t>(picture.Height()) * kBytesPerPixel;
@@ -69,4 +69,6 @@ void SaveAsBmp(const Bitmap32& picture, const std::string& path) {
     file.Write(MakeHeader(picture.Width(), picture.Height(), static_cast<uint32_t>(pixelBytes)));
     WritePixels(picture, file);
     file.Commit();
+} catch (...) {
+    RethrowAsSaveError(path);
 }

@@ -144,7 +144,7 @@ bool CompressJpeg(JpegJob& job, const Bitmap32& picture, unsigned char* row) {
 
 }  // namespace
 
-void SaveAsJpeg(const Bitmap32& picture, const std::string& path) {
+void SaveAsJpeg(const Bitmap32& picture, const std::string& path) try {
     if (picture.Empty()) throw SaveError(path, "The picture is empty");
     std::vector<unsigned char> row(static_cast<size_t>(picture.Width()) * 3);
     JpegJob job;
@@ -153,4 +153,6 @@ void SaveAsJpeg(const Bitmap32& picture, const std::string& path) {
     AtomicFileWriter file(path);
     file.Write(std::span(job.memory.data, job.memory.size));
     file.Commit();
+} catch (...) {
+    RethrowAsSaveError(path);
 }

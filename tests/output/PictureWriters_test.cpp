@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 #include <cstring>
+#include <functional>
+#include <new>
 
 namespace {
 
@@ -190,6 +192,31 @@ TEST(AtomicFileWriter, ALongNameStillGetsATemporaryBesideIt) {
     file.Write(bytes);
     file.Commit();
     EXPECT_EQ(ReadFileBytes(folder.File(name)), std::vector<uint8_t>{7});
+}
+
+}  // namespace
+
+namespace {
+
+SaveError Rethrown(const std::function<void()>& fail) {
+    try {
+        try {
+            fail();
+        } catch (...) {
+            RethrowAsSaveError("/x/shot.png");
+        }
+    } catch (const SaveError& e) {
+        return e;
+    }
+    return SaveError("", "nothing was thrown");
+}
+
+TEST(SaveError, EveryFailureOfAWriterBecomesASaveErrorForThePath) {
+    EXPECT_EQ(Rethrown([] { throw SaveError("/y/other.png", "Disk on fire"); }).Path(),
+              "/y/other.png");
+    EXPECT_EQ(Rethrown([] { throw std::bad_alloc(); }).Reason(), "Not enough memory");
+    const SaveError e = Rethrown([] { throw std::runtime_error("The PNG compressor failed"); });
+    EXPECT_STREQ(e.what(), "Could not save \"/x/shot.png\": The PNG compressor failed");
 }
 
 }  // namespace
