@@ -9,6 +9,7 @@
 
 class QAction;
 class QActionGroup;
+class QFileDialog;
 class QFrame;
 class QMenu;
 class QPushButton;
@@ -61,6 +62,7 @@ public:
     QWidget* pnlBackground;
     ImageView* imgScreenShot;
     QSystemTrayIcon* triProgramIcon;
+    QFileDialog* sdlScreenShot = nullptr;  // made at the first save, then kept
 
     // Menus and their items.
     QMenu* mnuCapture;
@@ -157,6 +159,7 @@ private:
     void CreateControls();
     void CreateMenus();
     void TrackShiftKey(QEvent* event);
+    QFileDialog* SaveDialog();
 
     Platform& platform_;
     QActionGroup* toolGroup_;

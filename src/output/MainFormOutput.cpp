@@ -1,7 +1,5 @@
-// The commands that hand the picture on: save, external editor and mail.
+// The commands that hand the picture on to other programs: external editor and mail.
 #include "app/MainFormUnit.h"
-
-void TfrmPMDMain::actSaveScreenShotExecute() {}
 
 void TfrmPMDMain::actSendViaEmailExecute() {}
 
