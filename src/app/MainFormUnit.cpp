@@ -176,8 +176,10 @@ void TfrmPMDMain::CreateControls() {
     for (QToolButton* tool : {btnSelect, btnDraw}) tool->setCheckable(true);
     Bevel2 = MakeBevel(clbHToolbar, "Bevel2", QRect(110, 3, 136, 48));
     Bevel1 = MakeBevel(clbHToolbar, "Bevel1", QRect(252, 3, 92, 48));
-    PaintBox3 = MakePickerBox(clbHToolbar, "PaintBox3", QRect(112, 5, 132, 44), MakeWidthPickerFace());
-    PaintBox2 = MakePickerBox(clbHToolbar, "PaintBox2", QRect(254, 5, 88, 44), MakeColorPickerFace());
+    PaintBox3 =
+        MakePickerBox(clbHToolbar, "PaintBox3", QRect(112, 5, 132, 44), MakeWidthPickerFace());
+    PaintBox2 =
+        MakePickerBox(clbHToolbar, "PaintBox2", QRect(254, 5, 88, 44), MakeColorPickerFace());
     pickerControls_ = {Bevel1, Bevel2, PaintBox2, PaintBox3};
 
     clbVToolbar = MakeCoolBar(client, "clbVToolbar");

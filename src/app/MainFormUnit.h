@@ -148,6 +148,8 @@ private:
     void CreatePickers();
     void ConnectPictureView();
     ViewGeometry CurrentViewGeometry() const;
+    // The picture pixel under a view pixel.
+    Point PicturePointAt(int x, int y) const;
     bool PictureEmpty() const { return imgScreenShot->Bitmap().Empty(); }
     void DrawToolMouseDown(int x, int y);
     void DrawToolMouseMove(int x, int y);

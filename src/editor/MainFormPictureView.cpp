@@ -45,13 +45,16 @@ int32_t TfrmPMDMain::ViewToImage(int32_t v, Axis axis) const {
     return ::ViewToImage(CurrentViewGeometry(), v, axis);
 }
 
-Rect TfrmPMDMain::ImageRectToView(int32_t left, int32_t top, int32_t right,
-                                  int32_t bottom) const {
+Rect TfrmPMDMain::ImageRectToView(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
     return ::ImageRectToView(CurrentViewGeometry(), left, top, right, bottom);
 }
 
 Rect TfrmPMDMain::SelectionRectInView() const {
     return ::SelectionRectInView(CurrentViewGeometry(), Editor.SelectionRect);
+}
+
+Point TfrmPMDMain::PicturePointAt(int x, int y) const {
+    return {ViewToImage(x, Axis::Horizontal), ViewToImage(y, Axis::Vertical)};
 }
 
 void TfrmPMDMain::imgScreenShotPaintStage(Bitmap32& buffer, int) {
@@ -74,9 +77,8 @@ void TfrmPMDMain::imgScreenShotMouseDown(Qt::MouseButton button, ShiftState, int
         return;
     }
     Editor.Selecting = true;
-    const int32_t left = ViewToImage(x, Axis::Horizontal);
-    const int32_t top = ViewToImage(y, Axis::Vertical);
-    Editor.SelectionRect = Rect{left, top, left, top};
+    const Point pressed = PicturePointAt(x, y);
+    Editor.SelectionRect = Rect{pressed.X, pressed.Y, pressed.X, pressed.Y};
     imgScreenShot->update();
     UpdateCommandState();
 }
@@ -87,8 +89,9 @@ void TfrmPMDMain::imgScreenShotMouseMove(ShiftState shift, int x, int y) {
     if (EffectiveTool() == kDrawTool) imgScreenShot->update();
     if (!(shift.Buttons & Qt::LeftButton) || PictureEmpty()) return;
     if (Editor.Selecting && EffectiveTool() == kSelectTool) {
-        Editor.SelectionRect.Right = ViewToImage(x, Axis::Horizontal);
-        Editor.SelectionRect.Bottom = ViewToImage(y, Axis::Vertical);
+        const Point pointer = PicturePointAt(x, y);
+        Editor.SelectionRect.Right = pointer.X;
+        Editor.SelectionRect.Bottom = pointer.Y;
         imgScreenShot->update();
         UpdateCommandState();
     } else {
@@ -108,13 +111,13 @@ void TfrmPMDMain::imgScreenShotMouseUp(Qt::MouseButton button, ShiftState shift,
 void TfrmPMDMain::DrawToolMouseDown(int x, int y) {
     PushUndo();
     Editor.Drawing = true;
-    Editor.LastStrokePoint = Point{ViewToImage(x, Axis::Horizontal), ViewToImage(y, Axis::Vertical)};
+    Editor.LastStrokePoint = PicturePointAt(x, y);
 }
 
 void TfrmPMDMain::DrawToolMouseMove(int x, int y) {
     if (!Editor.Drawing || EffectiveTool() != kDrawTool) return;
     const Point from = Editor.LastStrokePoint;
-    Editor.LastStrokePoint = Point{ViewToImage(x, Axis::Horizontal), ViewToImage(y, Axis::Vertical)};
+    Editor.LastStrokePoint = PicturePointAt(x, y);
     PaintStrokeSegment(imgScreenShot->Bitmap(), from, Editor.LastStrokePoint, Editor.PenColor,
                        StrokeWidth(Editor.WidthIndex));
 }

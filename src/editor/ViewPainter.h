@@ -28,6 +28,5 @@ public:
     void DrawPicture(const Bitmap32& picture, Bitmap32& backBuffer);
 
 private:
-
     std::vector<int32_t> sourceColumns_;  // picture column for each back buffer column
 };
