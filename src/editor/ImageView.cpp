@@ -41,7 +41,9 @@ void ImageView::paintEvent(QPaintEvent*) {
     if (backBuffer_.Width() != width() || backBuffer_.Height() != height())
         backBuffer_.SetSize(width(), height());
     PaintStages();
-    QPainter(this).drawImage(0, 0, WrapAsImage(backBuffer_));
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, WrapAsImage(backBuffer_));
 }
 
 void ImageView::PaintStages() {

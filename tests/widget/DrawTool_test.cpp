@@ -274,6 +274,22 @@ TEST_F(DrawToolTest, KeypadKeysActOnlyWhileTheDrawToolIsInForce) {
     EXPECT_EQ(form->Editor.WidthIndex, 2) << "only the keypad's keys";
 }
 
+TEST_F(DrawToolTest, TheKeypadKeysOfTheRealKeyboardReachTheDrawTool) {
+    form->actDraw->trigger();
+    DesktopDriver driver(TestSession().Display());
+    driver.Key("KP_Multiply");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Editor.PenColor == MakeColor32(255, 0, 0); }));
+    driver.Key("KP_Divide");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Editor.PenColor == kBlack; }));
+    driver.Key("KP_Add");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Editor.WidthIndex == 2; }));
+    driver.Key("KP_Subtract");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Editor.WidthIndex == 1; }));
+    driver.Key("plus");  // the main keyboard's plus leaves the width alone
+    driver.Key("KP_Add");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Editor.WidthIndex == 2; }));
+}
+
 TEST_F(DrawToolTest, KeypadStarWalksTheColoursWithTheMarkerOnThePenColour) {
     const PaintCounter paints(form->PaintBox2);
     form->actDraw->trigger();
