@@ -207,7 +207,7 @@ void TfrmPMDMain::CreateControls() {
     auto* fill = new QVBoxLayout(pnlBackground);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(imgScreenShot);
-    ConnectPictureView();
+    ConnectPictureControls();
 
     triProgramIcon = new QSystemTrayIcon(ProgramIcon(), this);
     triProgramIcon->setObjectName("triProgramIcon");

@@ -146,7 +146,7 @@ public:
 
 private:
     void CreatePickers();
-    void ConnectPictureView();
+    void ConnectPictureControls();
     ViewGeometry CurrentViewGeometry() const;
     // The picture pixel under a view pixel.
     Point PicturePointAt(int x, int y) const;

@@ -5,7 +5,8 @@
 #include "editor/PenRasterizer.h"
 #include "editor/ViewOverlays.h"
 
-void TfrmPMDMain::ConnectPictureView() {
+// The events of the view and of the two pickers go to the handlers of the window.
+void TfrmPMDMain::ConnectPictureControls() {
     imgScreenShot->OnMouseDown = [this](Qt::MouseButton button, ShiftState shift, int x, int y) {
         imgScreenShotMouseDown(button, shift, x, y);
     };
