@@ -2,11 +2,14 @@
 // Each benchmark also reports the heap allocations made per iteration.
 
 #include "TestPictures.h"
+#include "editor/ImageView.h"
 #include "editor/PenRasterizer.h"
 #include "editor/UndoHistory.h"
 #include "editor/ViewPainter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
 
 #include <atomic>
 #include <cstdlib>
@@ -63,6 +66,26 @@ void BM_Repaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
+
+// The same repaint through the view widget: its paint stages into the kept back buffer
+// and the blit into the window's backing store (off screen, so no X server's cost).
+void BM_RepaintViewWidget(benchmark::State& state) {
+    ImageView view;
+    view.resize(kViewWidth, kViewHeight);
+    view.Bitmap() = Desktop();
+    view.show();
+    for (int round = 0; round < 100 && view.BackBuffer().Empty(); ++round) {
+        QCoreApplication::processEvents();
+        view.repaint();  // the back buffer and the backing store are made once
+    }
+    if (view.BackBuffer().Empty()) state.SkipWithError("the view never paints");
+    AllocationCounter counter(state);
+    for (auto _ : state) {
+        view.repaint();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintViewWidget)->Unit(benchmark::kMillisecond);
 
 // One mouse move of the draw tool with the widest pen: a segment of about 30 pixels in
 // a new direction each time, its end pixel, and the repaint that shows it.
@@ -122,3 +145,14 @@ void BM_PushUndoFullHistory(benchmark::State& state) {
 BENCHMARK(BM_PushUndoFullHistory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Google Benchmark's main, with the application object the widget needs.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -47,3 +47,17 @@ Rect WidthMarkerRect(int32_t widthIndex);
 
 // The colour picker's face, 88 x 44: each cell filled with its colour.
 Bitmap32 MakeColorPickerFace();
+
+// The width picker's face, 132 x 44: white, with a black disc with smoothed edges in the
+// middle of each cell, 4, 8 and 12 pixels across for the widths 1, 3 and 10.
+Bitmap32 MakeWidthPickerFace();
+
+// The same face in shades of grey, as a picker shows it while disabled: each pixel's
+// brightness mapped into a narrower band of mid greys.
+Bitmap32 GreyVariant(const Bitmap32& face);
+
+// The markers painted over a fresh face: the outline XORed with white and the inside
+// with `brush`, the colour of the picker's own ground. The colour marker is the circle
+// of ColorMarkerRect, the width marker the whole cell of WidthMarkerRect.
+void XorColorMarker(Bitmap32& face, PickerCell cell, Color32 brush);
+void XorWidthMarker(Bitmap32& face, int32_t widthIndex, Color32 brush);

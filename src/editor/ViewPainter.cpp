@@ -43,24 +43,33 @@ int32_t SourceIndex(int32_t v, int32_t offset, float scale, int32_t extent) {
     return std::clamp(ViewToImage(v, offset, scale), 0, extent - 1);
 }
 
+// The part of the back buffer the picture covers.
+Rect PictureTarget(const Bitmap32& picture, const Bitmap32& backBuffer) {
+    return ClippedTo(ImageRectInView(GeometryOf(backBuffer, picture)), backBuffer);
+}
+
 }  // namespace
 
 void ViewPainter::Paint(const Bitmap32& picture, const Rect& selection, Bitmap32& backBuffer) {
-    if (picture.Empty()) {
-        backBuffer.Fill(kBackground);
-        return;
-    }
+    ClearBackground(picture, backBuffer);
+    DrawPicture(picture, backBuffer);
     const ViewGeometry geometry = GeometryOf(backBuffer, picture);
-    const Rect target = ClippedTo(ImageRectInView(geometry), backBuffer);
-    FillOutside(backBuffer, target, kBackground);
-    DrawScaledPicture(picture, target, backBuffer);
     DrawSelectionOverlay(backBuffer, geometry, selection);
     DrawPictureFrame(backBuffer, geometry);
 }
 
-void ViewPainter::DrawScaledPicture(const Bitmap32& picture, const Rect& target,
-                                    Bitmap32& backBuffer) {
+void ViewPainter::ClearBackground(const Bitmap32& picture, Bitmap32& backBuffer) {
+    if (picture.Empty()) {
+        backBuffer.Fill(kBackground);
+        return;
+    }
+    FillOutside(backBuffer, PictureTarget(picture, backBuffer), kBackground);
+}
+
+void ViewPainter::DrawPicture(const Bitmap32& picture, Bitmap32& backBuffer) {
+    if (picture.Empty()) return;
     const ViewGeometry geometry = GeometryOf(backBuffer, picture);
+    const Rect target = PictureTarget(picture, backBuffer);
     const float scale = ViewScale(geometry);
     const Rect placed = ImageRectInView(geometry);
     const auto columns = static_cast<size_t>(target.Width());

@@ -19,10 +19,14 @@
 // a paint then allocates nothing unless the view has grown.
 class ViewPainter {
 public:
+    // All the stages in their order.
     void Paint(const Bitmap32& picture, const Rect& selection, Bitmap32& backBuffer);
 
-private:
-    void DrawScaledPicture(const Bitmap32& picture, const Rect& target, Bitmap32& backBuffer);
+    // The first two stages on their own, for a view that paints the overlays through a
+    // stage of its owner: the white background, then the scaled picture.
+    void ClearBackground(const Bitmap32& picture, Bitmap32& backBuffer);
+    void DrawPicture(const Bitmap32& picture, Bitmap32& backBuffer);
 
+private:
     std::vector<int32_t> sourceColumns_;  // picture column for each back buffer column
 };
