@@ -15,6 +15,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class QToolButton;
 class QWidget;
+class UpdateCheck;
 
 // The main window: the owner of every control, action and piece of state.
 class TfrmPMDMain : public QMainWindow {
@@ -159,6 +160,7 @@ private:
     void TrackShiftKey(QEvent* event);
 
     Platform& platform_;
+    UpdateCheck* updateCheck_ = nullptr;  // made at the first check
     QActionGroup* toolGroup_;
     QList<QWidget*> pickerControls_;
     int rollTag_ = 0;
