@@ -99,7 +99,8 @@ QLabel* PlaceLabel(QLabel* label, const char* name, QRect rect, const QFont& fon
 }  // namespace
 
 TfrmAbout::TfrmAbout(QWidget* owner, Shell& shell)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell) {
     setObjectName("frmAbout");
