@@ -1,8 +1,4 @@
-// The commands that hand the picture on: save, external editor and mail.
+// The Save Image command.
 #include "app/MainFormUnit.h"
 
 void TfrmPMDMain::actSaveScreenShotExecute() {}
-
-void TfrmPMDMain::actSendViaEmailExecute() {}
-
-void TfrmPMDMain::actOpenInEditorExecute() {}
