@@ -110,6 +110,26 @@ void StubDesktopTools::Hold(bool hold) {
         fs::remove(holdFile_);
 }
 
+void StubDesktopTools::RegisterAsMailHandler(const std::string& name,
+                                             ScopedEnvironment& environment) const {
+    const fs::path data = fs::path(folder_) / "data";
+    const fs::path config = fs::path(folder_) / "config";
+    fs::create_directories(data / "applications");
+    fs::create_directories(config);
+    std::ofstream(data / "applications" / (name + ".desktop"))
+        << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << bin_ << "/" << name
+        << " %u\nMimeType=x-scheme-handler/mailto;\n";
+    std::ofstream(config / "mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/mailto=" << name << ".desktop\n";
+    environment.Set("XDG_DATA_HOME", data.string());
+    environment.Set("XDG_CONFIG_HOME", config.string());
+    // xdg-open looks for the handlers of the desktop only where there is a display.
+    if (std::getenv("DISPLAY") == nullptr) environment.Set("DISPLAY", ":99");
+    for (const char* variable : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "MAILER", "BROWSER"})
+        environment.Unset(variable);
+}
+
 std::string StubDesktopTools::PathWithStubsFirst() const {
     const char* path = std::getenv("PATH");
     return bin_ + ":" + (path != nullptr ? path : "/usr/bin:/bin");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedEnvironment.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -24,6 +26,10 @@ public:
 
     // Adds a recording stand-in of that name ("xdg-open", "xdg-email", a mail program).
     void AddRecorder(const std::string& name);
+    // Registers the stand-in `name` (added with AddRecorder) as the handler of mailto
+    // addresses in a private desktop configuration, and points the environment at that
+    // configuration for the real xdg-email and xdg-open to find it.
+    void RegisterAsMailHandler(const std::string& name, ScopedEnvironment& environment) const;
     // While held, every stand-in waits after recording (at most a minute), as a mail
     // program does while its message window is open.
     void Hold(bool hold);

@@ -96,21 +96,7 @@ TEST_F(XdgShellTest, MissingXdgToolsEndQuietly) {
 // in a private configuration.
 TEST_F(XdgShellTest, XdgEmailHandsTheAttachmentToTheRegisteredMailProgram) {
     stubs.AddRecorder("test-mail");
-    const fs::path data = fs::path(stubs.Folder()) / "data";
-    const fs::path config = fs::path(stubs.Folder()) / "config";
-    fs::create_directories(data / "applications");
-    fs::create_directories(config);
-    std::ofstream(data / "applications" / "test-mail.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Test Mail\nExec=" << stubs.BinFolder()
-        << "/test-mail %u\nMimeType=x-scheme-handler/mailto;\n";
-    std::ofstream(config / "mimeapps.list")
-        << "[Default Applications]\nx-scheme-handler/mailto=test-mail.desktop\n";
-    environment.Set("XDG_DATA_HOME", data.string());
-    environment.Set("XDG_CONFIG_HOME", config.string());
-    environment.Set("DISPLAY", ":99");  // xdg-open asks for mime handlers only with one
-    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                             "GNOME_DESKTOP_SESSION_ID", "MAILER", "BROWSER"})
-        environment.Unset(name);
+    stubs.RegisterAsMailHandler("test-mail", environment);
 
     const std::string attachment =
         CreatePrivateTempFile(stubs.Folder(), "scr", "screenshot.png");

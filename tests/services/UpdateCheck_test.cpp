@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTimer>
+#include <curl/curl.h>
 
 namespace {
 
@@ -221,6 +223,29 @@ TEST_F(UpdateCheckTest, CheckCanRunAgainAfterATimeout) {
     answer = true;
     check.Run(boxes, shell);
     EXPECT_EQ(boxes.shown, (std::vector<std::string>{kNoConnection, kCurrentVersion}));
+}
+
+// Closing the main window quits the application, which ends the wait; the check then
+// says nothing.
+TEST_F(UpdateCheckTest, QuittingDuringTheCheckShowsNothing) {
+    TestHttpServer server(NeverAnswer);
+    FakeMessageBoxes boxes;
+    UpdateCheck check(server.BaseAddress(), std::chrono::minutes(10));
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+        check.Run(boxes, shell);
+        returned = true;
+    });
+    QTimer::singleShot(200ms, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(check.Timer1->isActive());
+}
+
+// Without the threaded resolver a name lookup could outlast the time-out.
+TEST(HttpClientTest, CurlResolvesNamesOnAThreadOfItsOwn) {
+    EXPECT_TRUE(curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_ASYNCHDNS);
 }
 
 TEST(HttpClientTest, AbortEndsTheWaitingGetAtOnce) {

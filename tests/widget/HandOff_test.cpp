@@ -174,6 +174,22 @@ TEST_F(HandOffTest, SecondMailWhileTheFirstIsOpen) {
     for (const auto& call : mails) ExpectPngOfThePicture(call.fileContent);
 }
 
+// Through the system's own xdg-email to the mail program registered for mailto.
+TEST_F(HandOffTest, MailReachesTheRegisteredMailProgramThroughXdgEmail) {
+    for (const char* stub : {"xdg-email", "xdg-open"}) fs::remove(fs::path(stubs.BinFolder()) / stub);
+    stubs.AddRecorder("test-mail");
+    stubs.RegisterAsMailHandler("test-mail", environment);
+    SendMail();
+    ASSERT_TRUE(stubs.WaitForCalls("test-mail", 1, kCallTimeout));
+    const auto call = stubs.Calls("test-mail").at(0);
+    ASSERT_EQ(call.arguments.size(), 1u);
+    EXPECT_TRUE(call.arguments[0].starts_with("mailto:?attach=" + temp.string() + "/scr"))
+        << call.arguments[0];
+    EXPECT_EQ(call.fileName, "screenshot.png");
+    EXPECT_EQ(call.fileMode, "600");
+    ExpectPngOfThePicture(call.fileContent);
+}
+
 TEST_F(HandOffTest, EmptyPictureHandsNothingOff) {
     form->imgScreenShot->Bitmap() = Bitmap32();
     form->actOpenInEditorExecute();
