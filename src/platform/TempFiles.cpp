@@ -1,12 +1,12 @@
 #include "platform/TempFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <random>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -71,7 +71,8 @@ std::string CreatePrivateTempFile(const std::string& parent, const std::string& 
                                   const std::string& fileName,
                                   const std::function<std::string()>& randomPart) {
     const std::string folder = MakePrivateFolder(parent, folderPrefix, randomPart);
-    const Descriptor folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor folderFd(
+        open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folderFd.Get() < 0) ThrowError(errno, folder);
     // The umask may have taken more than asked for; the user needs all three.
     if (fchmod(folderFd.Get(), 0700) != 0) ThrowError(errno, folder);

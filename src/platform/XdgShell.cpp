@@ -1,10 +1,10 @@
 #include "platform/Shell.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cerrno>
+#include <csignal>
 #include <thread>
 
 extern char** environ;
@@ -73,7 +73,8 @@ int RunProgram(const std::vector<std::string>& argv) {
     if (argv.empty()) return -1;
     std::vector<char*> arguments;
     arguments.reserve(argv.size() + 1);
-    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : argv)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
     const SpawnSettings settings;
     pid_t pid = 0;

@@ -39,15 +39,18 @@ protected:
         const QColor light = Qt::white;
         const int right = width() - 1;
         const int bottom = height() - 1;
-        if (edges_ & kEdgeTop) DrawEtched(painter, shadow, light, QLine(0, 0, right, 0), QPoint(0, 1));
+        if (edges_ & kEdgeTop)
+            DrawEtched(painter, shadow, light, QLine(0, 0, right, 0), QPoint(0, 1));
         if (edges_ & kEdgeBottom)
-            DrawEtched(painter, shadow, light, QLine(0, bottom - 1, right, bottom - 1), QPoint(0, 1));
-        if (edges_ & kEdgeLeft) DrawEtched(painter, shadow, light, QLine(0, 0, 0, bottom), QPoint(1, 0));
+            DrawEtched(painter, shadow, light, QLine(0, bottom - 1, right, bottom - 1),
+                       QPoint(0, 1));
+        if (edges_ & kEdgeLeft)
+            DrawEtched(painter, shadow, light, QLine(0, 0, 0, bottom), QPoint(1, 0));
     }
 
 private:
-    static void DrawEtched(QPainter& painter, const QColor& shadow, const QColor& light,
-                           QLine line, QPoint step) {
+    static void DrawEtched(QPainter& painter, const QColor& shadow, const QColor& light, QLine line,
+                           QPoint step) {
         painter.setPen(shadow);
         painter.drawLine(line);
         painter.setPen(light);
@@ -100,8 +103,8 @@ QLabel* PlaceLabel(QLabel* label, const char* name, QRect rect, const QFont& fon
 
 TfrmAbout::TfrmAbout(QWidget* owner, Shell& shell)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell) {
     setObjectName("frmAbout");
     setFont(TahomaFont(11));

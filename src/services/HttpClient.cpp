@@ -1,9 +1,9 @@
 #include "services/HttpClient.h"
 
+#include <curl/curl.h>
 #include <QEventLoop>
 #include <QThread>
 #include <cassert>
-#include <curl/curl.h>
 #include <mutex>
 
 namespace {

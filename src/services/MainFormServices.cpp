@@ -16,7 +16,8 @@ void TfrmPMDMain::actHelpExecute() {
 }
 
 void TfrmPMDMain::actUpdateExecute() {
-    if (updateCheck_ == nullptr) updateCheck_ = new UpdateCheck(WebSiteAddress, kUpdateTimeout, this);
+    if (updateCheck_ == nullptr)
+        updateCheck_ = new UpdateCheck(WebSiteAddress, kUpdateTimeout, this);
     QtMessageBoxes boxes(this);
     updateCheck_->Run(boxes, *platform_.shell);
 }

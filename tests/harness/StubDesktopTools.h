@@ -41,7 +41,8 @@ public:
 
     // The finished calls of one stand-in, in the order they began.
     std::vector<Call> Calls(const std::string& name) const;
-    bool WaitForCalls(const std::string& name, size_t count, std::chrono::milliseconds timeout) const;
+    bool WaitForCalls(const std::string& name, size_t count,
+                      std::chrono::milliseconds timeout) const;
     // Stand-ins that have recorded and are now held.
     size_t HeldCount() const;
 

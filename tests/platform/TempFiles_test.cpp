@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -45,7 +45,8 @@ TEST_F(TempFilesTest, MakesAPrivateFolderWithAnEmptyPrivateFile) {
     const std::string folderName = file.parent_path().filename().string();
     EXPECT_TRUE(folderName.starts_with("scr")) << folderName;
     EXPECT_GT(folderName.size(), 3u + 6u) << folderName;
-    for (char c : folderName) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << folderName;
+    for (char c : folderName)
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << folderName;
     EXPECT_EQ(ModeOf(file.parent_path().string()), 0700u);
     EXPECT_EQ(ModeOf(path), 0600u);
     EXPECT_TRUE(fs::is_regular_file(file));
@@ -84,8 +85,8 @@ TEST_F(TempFilesTest, ForeignFileOrFolderIsNotReused) {
     std::ofstream(fs::path(parent) / "scrFILE") << "someone else's";
     fs::create_directory(fs::path(parent) / "scrFOLDER");
     fs::permissions(fs::path(parent) / "scrFOLDER", fs::perms::all);
-    const std::string path = CreatePrivateTempFile(parent, "scr", "screenshot.png",
-                                                   Parts({"FILE", "FOLDER", "MINE"}));
+    const std::string path =
+        CreatePrivateTempFile(parent, "scr", "screenshot.png", Parts({"FILE", "FOLDER", "MINE"}));
     EXPECT_EQ(path, parent + "/scrMINE/screenshot.png");
     EXPECT_TRUE(fs::is_empty(fs::path(parent) / "scrFOLDER"));
 }
@@ -131,8 +132,7 @@ private:
     std::optional<std::string> saved_;
 };
 
-class TemporaryFolderTest : public TempFilesTest,
-                            public testing::WithParamInterface<FolderRow> {};
+class TemporaryFolderTest : public TempFilesTest, public testing::WithParamInterface<FolderRow> {};
 
 TEST_P(TemporaryFolderTest, TakesTmpdirOnlyWhenItIsAnAbsoluteFolder) {
     const std::string value = GetParam().tmpdir == "@" ? parent : GetParam().tmpdir;

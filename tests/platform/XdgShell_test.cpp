@@ -34,8 +34,9 @@ protected:
 
 TEST_F(XdgShellTest, RunProgramPassesEveryArgumentUnchanged) {
     stubs.AddRecorder("recorder");
-    const Arguments arguments = {"two words", "$(touch /tmp/pmds-injected)", "'quoted'",
-                                 "; ls", "*", "--option", "tab\there"};
+    const Arguments arguments = {
+        "two words", "$(touch /tmp/pmds-injected)", "'quoted'", "; ls", "*", "--option",
+        "tab\there"};
     Arguments argv = {"recorder"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     EXPECT_EQ(RunProgram(argv), 0);
@@ -98,8 +99,7 @@ TEST_F(XdgShellTest, XdgEmailHandsTheAttachmentToTheRegisteredMailProgram) {
     stubs.AddRecorder("test-mail");
     stubs.RegisterAsMailHandler("test-mail", environment);
 
-    const std::string attachment =
-        CreatePrivateTempFile(stubs.Folder(), "scr", "screenshot.png");
+    const std::string attachment = CreatePrivateTempFile(stubs.Folder(), "scr", "screenshot.png");
     std::ofstream(attachment) << "picture bytes";
     shell->SendMailWithAttachment(attachment);
 

@@ -1,16 +1,16 @@
+#include "services/UpdateCheck.h"
 #include "FakeMessageBoxes.h"
 #include "TestApplication.h"
 #include "TestHttpServer.h"
 #include "platform/FakeShell.h"
 #include "services/HttpClient.h"
-#include "services/UpdateCheck.h"
 #include "services/UpdateReply.h"
 
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
 #include <QCoreApplication>
 #include <QTimer>
-#include <curl/curl.h>
 
 namespace {
 
@@ -21,7 +21,8 @@ constexpr char kCurrentVersion[] = "Information: You have the current version.";
 constexpr char kNewVersion[] =
     "Question: There is a new version on the internet. Do you want to download it now?";
 constexpr char kBadReply[] = "Error: Checking for update failed.";
-constexpr char kNoConnection[] = "Error: Checking for update failed. Check your internet connection.";
+constexpr char kNoConnection[] =
+    "Error: Checking for update failed. Check your internet connection.";
 
 constexpr auto kShortTimeout = 1500ms;
 constexpr size_t kHugeBody = 100u * 1024 * 1024;
@@ -79,8 +80,7 @@ struct UpdateRow {
     std::vector<std::string> shown;
 };
 
-class UpdateCheckRowTest : public UpdateCheckTest,
-                           public testing::WithParamInterface<UpdateRow> {};
+class UpdateCheckRowTest : public UpdateCheckTest, public testing::WithParamInterface<UpdateRow> {};
 
 TEST_P(UpdateCheckRowTest, ShowsTheMessageOfTheRowAndOpensNothing) {
     TestHttpServer server(GetParam().server);
@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateRow{"SecureScheme", Reply(200, "https://dl.example.org/"), {kBadReply}},
         UpdateRow{"HyphenLineBreak", Reply(200, "-\n"), {kBadReply}},
         UpdateRow{"EmptyBody", Reply(200, ""), {kBadReply}},
-        UpdateRow{"AddressThenLineBreak", Reply(200, "http://a.example/\nhttp://b.example/"),
+        UpdateRow{"AddressThenLineBreak",
+                  Reply(200, "http://a.example/\nhttp://b.example/"),
                   {kBadReply}},
         UpdateRow{"ControlCharacter", Reply(200, "http://a.example/\x07"), {kBadReply}},
         UpdateRow{"NotFound", Reply(404, "-"), {kNoConnection}},
@@ -105,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateRow{"Unauthorized", Reply(401, "-", "WWW-Authenticate: Basic realm=\"x\"\r\n"), {}},
         UpdateRow{"FiveRedirects", RedirectChain(5), {kCurrentVersion}},
         UpdateRow{"SixRedirects", RedirectChain(6), {kNoConnection}},
-        UpdateRow{"RedirectToFile", Reply(302, "", "Location: file:///etc/passwd\r\n"),
-                  {kNoConnection}},
+        UpdateRow{
+            "RedirectToFile", Reply(302, "", "Location: file:///etc/passwd\r\n"), {kNoConnection}},
         UpdateRow{"NeverAnswers", NeverAnswer, {kNoConnection}},
         UpdateRow{"SlowDrip", SlowDrip, {kNoConnection}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -124,9 +125,9 @@ TEST_F(UpdateCheckTest, SendsOneHttp10GetWithTheUserAgentAndAcceptedTypes) {
     EXPECT_NE(request.find("\r\nUser-Agent: Mozilla/4.0 (compatible; Pelimond Screen Shot)\r\n"),
               std::string::npos)
         << request;
-    EXPECT_NE(request.find(
-                  "\r\nAccept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        request.find("\r\nAccept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"),
+        std::string::npos)
         << request;
     EXPECT_EQ(request.find("Accept-Encoding"), std::string::npos) << request;
 }
@@ -134,7 +135,8 @@ TEST_F(UpdateCheckTest, SendsOneHttp10GetWithTheUserAgentAndAcceptedTypes) {
 TEST_F(UpdateCheckTest, NewVersionAnsweredYesOpensExactlyTheAddress) {
     TestHttpServer server(Reply(200, "http://dl.example.org/pmds/setup-2.02.html"));
     EXPECT_EQ(RunCheck(server.BaseAddress(), true), std::vector<std::string>{kNewVersion});
-    EXPECT_EQ(shell.Opened(), std::vector<std::string>{"http://dl.example.org/pmds/setup-2.02.html"});
+    EXPECT_EQ(shell.Opened(),
+              std::vector<std::string>{"http://dl.example.org/pmds/setup-2.02.html"});
 }
 
 TEST_F(UpdateCheckTest, NewVersionAnsweredNoOpensNothing) {
@@ -145,8 +147,8 @@ TEST_F(UpdateCheckTest, NewVersionAnsweredNoOpensNothing) {
 
 TEST_F(UpdateCheckTest, RedirectionToFtpIsNotFollowed) {
     TestHttpServer ftpTarget(Reply(200, "-"));
-    TestHttpServer server(Reply(
-        302, "", "Location: ftp://127.0.0.1:" + std::to_string(ftpTarget.Port()) + "/\r\n"));
+    TestHttpServer server(
+        Reply(302, "", "Location: ftp://127.0.0.1:" + std::to_string(ftpTarget.Port()) + "/\r\n"));
     EXPECT_EQ(RunCheck(server.BaseAddress()), std::vector<std::string>{kNoConnection});
     EXPECT_TRUE(ftpTarget.Requests().empty());
 }
@@ -173,6 +175,7 @@ TEST_F(UpdateCheckTest, HugeBodyFailsAfterTheLimitWithoutReadingIt) {
     });
     EXPECT_EQ(RunCheck(server.BaseAddress()), std::vector<std::string>{kBadReply});
     EXPECT_LT(sent.load(), kHugeBody / 4);
+    RecordProperty("bytesSent", std::to_string(sent.load()));
 }
 
 // With a time-out of ten minutes, the check can only end because the refusal came back.

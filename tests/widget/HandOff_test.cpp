@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <atomic>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -71,8 +71,8 @@ protected:
     void TearDown() override {
         stubs.Hold(false);
         // Mail threads still running use the shell; let them end first.
-        EXPECT_TRUE(WaitUntil([&] { return countingShell->mailsReturned == mailsStarted; },
-                              kCallTimeout));
+        EXPECT_TRUE(
+            WaitUntil([&] { return countingShell->mailsReturned == mailsStarted; }, kCallTimeout));
     }
 
     void SendMail() {
@@ -176,7 +176,8 @@ TEST_F(HandOffTest, SecondMailWhileTheFirstIsOpen) {
 
 // Through the system's own xdg-email to the mail program registered for mailto.
 TEST_F(HandOffTest, MailReachesTheRegisteredMailProgramThroughXdgEmail) {
-    for (const char* stub : {"xdg-email", "xdg-open"}) fs::remove(fs::path(stubs.BinFolder()) / stub);
+    for (const char* stub : {"xdg-email", "xdg-open"})
+        fs::remove(fs::path(stubs.BinFolder()) / stub);
     stubs.AddRecorder("test-mail");
     stubs.RegisterAsMailHandler("test-mail", environment);
     SendMail();

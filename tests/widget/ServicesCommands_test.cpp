@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -19,7 +20,6 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -89,8 +89,9 @@ TEST_F(ServicesCommandsTest, F1OpensTheHelpFileBesideTheExecutableWhateverTheCur
     std::filesystem::current_path("/");
     QTest::keyClick(form.get(), Qt::Key_F1);
     std::filesystem::current_path(before);
-    const std::string expected = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() +
-                                 "/Pelimond Screen Shot.chm";
+    const std::string expected =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().string() +
+        "/Pelimond Screen Shot.chm";
     EXPECT_EQ(ModuleDirectory() + "/Pelimond Screen Shot.chm", expected);
     EXPECT_EQ(shell->Opened(), std::vector<std::string>{expected});
 }
@@ -188,17 +189,25 @@ const char kQuestion[] = "There is a new version on the internet. Do you want to
 INSTANTIATE_TEST_SUITE_P(
     Rows, UpdateBoxTest,
     testing::Values(
-        BoxRow{"Current", "-", QMessageBox::Ok,
+        BoxRow{"Current",
+               "-",
+               QMessageBox::Ok,
                {"Information", "You have the current version.", QMessageBox::Information,
                 QMessageBox::Ok},
                {}},
-        BoxRow{"NewVersionYes", "http://dl.example.org/pmds", QMessageBox::Yes,
+        BoxRow{"NewVersionYes",
+               "http://dl.example.org/pmds",
+               QMessageBox::Yes,
                {"Confirm", kQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
                {"http://dl.example.org/pmds"}},
-        BoxRow{"NewVersionNo", "http://dl.example.org/pmds", QMessageBox::No,
+        BoxRow{"NewVersionNo",
+               "http://dl.example.org/pmds",
+               QMessageBox::No,
                {"Confirm", kQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
                {}},
-        BoxRow{"BadReply", "-\n", QMessageBox::Ok,
+        BoxRow{"BadReply",
+               "-\n",
+               QMessageBox::Ok,
                {"Error", "Checking for update failed.", QMessageBox::Critical, QMessageBox::Ok},
                {}}),
     [](const auto& info) { return std::string(info.param.name); });
