@@ -1,4 +1,3 @@
-#include "DesktopDriver.h"
 #include "DisplayTestMain.h"
 #include "TestHttpServer.h"
 #include "app/MainFormUnit.h"
@@ -123,7 +122,6 @@ TEST_F(ServicesCommandsTest, AboutBoxShowsVersionAndLinksAndEscClosesIt) {
 
         QTest::mouseClick(about->Label7, Qt::LeftButton);
         QTest::mouseClick(about->Label8, Qt::LeftButton);
-        DesktopDriver(TestSession().Display()).SaveScreenshot("about-box.png");
         QTest::keyClick(about, Qt::Key_Escape);
     });
     form->actAboutExecute();  // returns when the box is closed
