@@ -2,8 +2,8 @@
 
 #include "output/OutputStream.h"
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 // Writes a file so that the path holds either the old file or the complete new one, never
 // a part. The bytes go to a new file beside the target (same folder, so the same file

@@ -25,17 +25,17 @@ static_assert(std::endian::native == std::endian::little);
 
 Header MakeHeader(int32_t width, int32_t height, uint32_t pixelBytes) {
     Header h{};
-    h[0] = 'B';                                           // file type
+    h[0] = 'B';  // file type
     h[1] = 'M';
     PutLittleEndian32(&h[2], kPixelOffset + pixelBytes);  // file size
     PutLittleEndian32(&h[10], kPixelOffset);              // offset of the pixels
     PutLittleEndian32(&h[14], kInfoHeaderSize);           // size of the info header
     PutLittleEndian32(&h[18], static_cast<uint32_t>(width));
     PutLittleEndian32(&h[22], static_cast<uint32_t>(height));  // positive: bottom row first
-    PutLittleEndian16(&h[26], 1);                         // planes
-    PutLittleEndian16(&h[28], 32);                        // bits per pixel
-    PutLittleEndian32(&h[30], 0);                         // compression: BI_RGB
-    PutLittleEndian32(&h[34], pixelBytes);                // size of the pixels
+    PutLittleEndian16(&h[26], 1);                              // planes
+    PutLittleEndian16(&h[28], 32);                             // bits per pixel
+    PutLittleEndian32(&h[30], 0);                              // compression: BI_RGB
+    PutLittleEndian32(&h[34], pixelBytes);                     // size of the pixels
     // Resolution (0: not given), colours used and important colours stay 0.
     return h;
 }
@@ -59,7 +59,7 @@ void WritePixels(const Bitmap32& picture, AtomicFileWriter& file) {
 
 }  // namespace
 
-void SaveAsBmp(const Bitmap32& picture, const std::string& path) {
+void SaveAsBmp(const Bitmap32& picture, const std::string& path) try {
     if (picture.Empty()) throw SaveError(path, "The picture is empty");
     const uint64_t pixelBytes = uint64_t{static_cast<uint32_t>(picture.Width())} *
                                 static_cast<uint32_t>(picture.Height()) * kBytesPerPixel;
@@ -69,4 +69,6 @@ void SaveAsBmp(const Bitmap32& picture, const std::string& path) {
     file.Write(MakeHeader(picture.Width(), picture.Height(), static_cast<uint32_t>(pixelBytes)));
     WritePixels(picture, file);
     file.Commit();
+} catch (...) {
+    RethrowAsSaveError(path);
 }

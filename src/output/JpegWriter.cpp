@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -80,7 +80,8 @@ void SetParameters(jpeg_compress_struct& cinfo, const Bitmap32& picture) {
     // stay fixed here whatever a library version defaults to.
     jpeg_set_colorspace(&cinfo, JCS_YCbCr);
     cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 2;
-    for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    for (int c = 1; c < 3; ++c)
+        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     cinfo.optimize_coding = FALSE;
     cinfo.arith_code = FALSE;
     cinfo.smoothing_factor = 0;
@@ -143,7 +144,7 @@ bool CompressJpeg(JpegJob& job, const Bitmap32& picture, unsigned char* row) {
 
 }  // namespace
 
-void SaveAsJpeg(const Bitmap32& picture, const std::string& path) {
+void SaveAsJpeg(const Bitmap32& picture, const std::string& path) try {
     if (picture.Empty()) throw SaveError(path, "The picture is empty");
     std::vector<unsigned char> row(static_cast<size_t>(picture.Width()) * 3);
     JpegJob job;
@@ -152,4 +153,6 @@ void SaveAsJpeg(const Bitmap32& picture, const std::string& path) {
     AtomicFileWriter file(path);
     file.Write(std::span(job.memory.data, job.memory.size));
     file.Commit();
+} catch (...) {
+    RethrowAsSaveError(path);
 }

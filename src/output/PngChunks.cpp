@@ -6,10 +6,10 @@
 #include "output/PngDeflate.h"
 #include "output/PngObject.h"
 
+#include <zlib.h>
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <zlib.h>
 
 namespace {
 
@@ -43,13 +43,13 @@ TChunkIHDR::TChunkIHDR(const TPNGObject& owner, const Bitmap32& image)
 
 void TChunkIHDR::SaveToStream(OutputStream& stream) const {
     std::array<uint8_t, 13> data{};
-    PutBigEndian32(&data[0], width_);                                   // width in pixels
-    PutBigEndian32(&data[4], height_);                                  // height in pixels
-    data[8] = kBitDepth;                                                // bits per sample
-    data[9] = kColourTypeTruecolour;                                    // colour type: RGB
-    data[10] = kCompressionMethodDeflate;                               // compression method
-    data[11] = kFilterMethodAdaptive;                                   // filter method
-    data[12] = static_cast<uint8_t>(Owner().InterlaceMethod());         // interlace method
+    PutBigEndian32(&data[0], width_);                            // width in pixels
+    PutBigEndian32(&data[4], height_);                           // height in pixels
+    data[8] = kBitDepth;                                         // bits per sample
+    data[9] = kColourTypeTruecolour;                             // colour type: RGB
+    data[10] = kCompressionMethodDeflate;                        // compression method
+    data[11] = kFilterMethodAdaptive;                            // filter method
+    data[12] = static_cast<uint8_t>(Owner().InterlaceMethod());  // interlace method
     WriteChunk(stream, GetName(), data);
 }
 

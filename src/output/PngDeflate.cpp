@@ -6,15 +6,16 @@
 #include "output/IdatChunker.h"
 #include "output/PngError.h"
 
+#include <zlib.h>
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
-#include <zlib.h>
 
 namespace {
 
@@ -46,7 +47,9 @@ void EncodeNonInterlacedRGB8(const Color32* pixels, size_t width, uint8_t* row) 
 class FilteredRows {
 public:
     FilteredRows(const PngDeflateJob& job, int firstRow)
-        : image_(job.image), filter_(job.filters, RowSizeOf(job.image), kBytesPerPixel), next_(firstRow) {
+        : image_(job.image),
+          filter_(job.filters, RowSizeOf(job.image), kBytesPerPixel),
+          next_(firstRow) {
         if (firstRow > 0) {
             --next_;
             Next();
@@ -69,7 +72,8 @@ class Deflater {
 public:
     // windowBits negative: raw deflate data without zlib's header and check value.
     Deflater(int level, int windowBits) {
-        if (deflateInit2(&zs_, level, Z_DEFLATED, windowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&zs_, level, Z_DEFLATED, windowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+            Z_OK)
             throw PngError(PngErrorCode::DeflateInit);
     }
     ~Deflater() { deflateEnd(&zs_); }
@@ -145,7 +149,7 @@ struct PieceLayout {
 
 struct CompressedPiece {
     std::vector<uint8_t> data;
-    uLong adler = 0;       // Adler-32 of the piece's uncompressed bytes
+    uLong adler = 0;  // Adler-32 of the piece's uncompressed bytes
     size_t inputSize = 0;
 };
 
@@ -156,48 +160,53 @@ void AppendRows(FilteredRows& rows, int count, std::vector<uint8_t>& out) {
     }
 }
 
-// Deflates all of the input with the flush, growing the output as needed.
-void DeflateAll(z_stream& zs, std::span<const uint8_t> input, int flush, std::vector<uint8_t>& out) {
-    out.resize(deflateBound(&zs, static_cast<uLong>(input.size())) + 16);
+// Deflates the input with the flush onto the end of the first `used` bytes of out,
+// growing it as needed.
+void DeflateOnto(z_stream& zs, std::span<const uint8_t> input, int flush, std::vector<uint8_t>& out,
+                 size_t& used) {
     zs.next_in = input.data();
     zs.avail_in = static_cast<uInt>(input.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
     while (true) {
-        const int result = deflate(&zs, flush);
-        if (result == Z_STREAM_END || (result == Z_OK && flush != Z_FINISH && zs.avail_out > 0)) break;
-        if ((result != Z_OK && result != Z_BUF_ERROR) || zs.avail_out > 0)
-            throw PngError(PngErrorCode::Deflate);
-        const size_t used = out.size();
-        out.resize(used * 2);
+        if (used == out.size()) out.resize(std::max<size_t>(2 * out.size(), 4096));
         zs.next_out = out.data() + used;
         zs.avail_out = static_cast<uInt>(out.size() - used);
+        const int result = deflate(&zs, flush);
+        used = out.size() - zs.avail_out;
+        if (result == Z_STREAM_END) return;
+        if (result != Z_OK) throw PngError(PngErrorCode::Deflate);
+        // Room left: all input is taken and a sync flush is complete.
+        if (zs.avail_out > 0 && flush != Z_FINISH) return;
     }
-    out.resize(out.size() - zs.avail_out);
 }
 
+// Rows go to deflate one by one, while they are still in the cache.
 CompressedPiece CompressPiece(const PngDeflateJob& job, const PieceLayout& layout, int piece) {
     const int first = piece * layout.rowsPerPiece;
     const int end = std::min(job.image.Height(), first + layout.rowsPerPiece);
     const int dictionaryStart = std::max(0, first - layout.dictionaryRows);
     FilteredRows rows(job, dictionaryStart);
-    std::vector<uint8_t> dictionary;
-    AppendRows(rows, first - dictionaryStart, dictionary);
-    std::vector<uint8_t> input;
-    AppendRows(rows, end - first, input);
-
     Deflater deflater(job.level, -kWindowBits);
     z_stream& zs = deflater.Stream();
-    if (!dictionary.empty()) {
+    if (first > 0) {
+        std::vector<uint8_t> dictionary;
+        AppendRows(rows, first - dictionaryStart, dictionary);
         const size_t size = std::min(dictionary.size(), kWindowSize);
         if (deflateSetDictionary(&zs, dictionary.data() + dictionary.size() - size,
                                  static_cast<uInt>(size)) != Z_OK)
             throw PngError(PngErrorCode::Deflate);
     }
     CompressedPiece out;
-    DeflateAll(zs, input, piece + 1 == layout.pieceCount ? Z_FINISH : Z_SYNC_FLUSH, out.data);
-    out.adler = adler32(adler32(0, nullptr, 0), input.data(), static_cast<uInt>(input.size()));
-    out.inputSize = input.size();
+    out.adler = adler32(0, nullptr, 0);
+    size_t used = 0;
+    for (int y = first; y < end; ++y) {
+        const std::span<const uint8_t> row = rows.Next();
+        DeflateOnto(zs, row, Z_NO_FLUSH, out.data, used);
+        out.adler = adler32(out.adler, row.data(), static_cast<uInt>(row.size()));
+        out.inputSize += row.size();
+    }
+    DeflateOnto(zs, {}, piece + 1 == layout.pieceCount ? Z_FINISH : Z_SYNC_FLUSH, out.data, used);
+    out.data.resize(used);
+    out.data.shrink_to_fit();  // pieces wait for their turn: hold no more than they need
     return out;
 }
 
@@ -207,7 +216,14 @@ class PieceWorkers {
 public:
     PieceWorkers(const PngDeflateJob& job, const PieceLayout& layout, unsigned threads)
         : job_(job), layout_(layout), window_(2 * threads), slots_(window_) {
-        for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                if (threads_.empty()) throw;
+                break;  // the system gives no more threads: the ones running do all pieces
+            }
+        }
     }
     ~PieceWorkers() {
         {
@@ -298,7 +314,8 @@ void DeflateRowsInPieces(const PngDeflateJob& job, size_t pieceSize, unsigned th
     };
     threads = std::min(threads, static_cast<unsigned>(layout.pieceCount));
     if (threads <= 1) {
-        for (int piece = 0; piece < layout.pieceCount; ++piece) add(CompressPiece(job, layout, piece));
+        for (int piece = 0; piece < layout.pieceCount; ++piece)
+            add(CompressPiece(job, layout, piece));
     } else {
         PieceWorkers workers(job, layout, threads);
         for (int piece = 0; piece < layout.pieceCount; ++piece) add(workers.Take(piece));

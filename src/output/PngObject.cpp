@@ -49,22 +49,18 @@ void TPNGObject::SaveToStream(OutputStream& stream) const {
     for (const auto& chunk : chunks_) chunk->SaveToStream(stream);
 }
 
-void TPNGObject::SaveToFile(const std::string& path) const {
+void TPNGObject::SaveToFile(const std::string& path) const try {
     AtomicFileWriter file(path);
-    try {
-        SaveToStream(file);
-    } catch (const PngError& e) {
-        throw SaveError(path, e.what());
-    }
+    SaveToStream(file);
     file.Commit();
+} catch (...) {
+    RethrowAsSaveError(path);
 }
 
-void SaveAsPng(const Bitmap32& picture, const std::string& path) {
+void SaveAsPng(const Bitmap32& picture, const std::string& path) try {
     TPNGObject png;
-    try {
-        png.Assign(picture);
-    } catch (const PngError& e) {
-        throw SaveError(path, e.what());
-    }
+    png.Assign(picture);
     png.SaveToFile(path);
+} catch (...) {
+    RethrowAsSaveError(path);
 }

@@ -8,8 +8,8 @@ namespace {
 
 constexpr TFilter kFilteringTypes[] = {TFilter::pfSub, TFilter::pfUp, TFilter::pfAverage,
                                        TFilter::pfPaeth};
-constexpr TFilter kAllTypes[] = {TFilter::pfNone, TFilter::pfSub, TFilter::pfUp,
-                                 TFilter::pfAverage, TFilter::pfPaeth};
+constexpr TFilter kAllTypes[] = {TFilter::pfNone, TFilter::pfSub, TFilter::pfUp, TFilter::pfAverage,
+                                 TFilter::pfPaeth};
 
 uint8_t PaethPredictor(int left, int above, int upperLeft) {
     const int p = left + above - upperLeft;
@@ -68,7 +68,9 @@ PngRowFilter::PngRowFilter(TFilters filters, size_t rowSize, size_t pixelDistanc
 std::span<const uint8_t> PngRowFilter::FilterToEncode() {
     const uint8_t* cur = current_.data() + 1;
     const uint8_t* above = previous_.data() + 1;
-    auto candidate = [&](TFilter type) { return candidates_[static_cast<size_t>(type)].data() + 1; };
+    auto candidate = [&](TFilter type) {
+        return candidates_[static_cast<size_t>(type)].data() + 1;
+    };
     if (filters_.Contains(TFilter::pfSub))
         FilterSub(cur, candidate(TFilter::pfSub), rowSize_, pixelDistance_);
     if (filters_.Contains(TFilter::pfUp)) FilterUp(cur, above, candidate(TFilter::pfUp), rowSize_);

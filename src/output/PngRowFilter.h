@@ -23,7 +23,9 @@ public:
     friend constexpr bool operator==(TFilters, TFilters) = default;
 
 private:
-    static constexpr uint8_t Bit(TFilter f) { return static_cast<uint8_t>(1u << static_cast<int>(f)); }
+    static constexpr uint8_t Bit(TFilter f) {
+        return static_cast<uint8_t>(1u << static_cast<int>(f));
+    }
     uint8_t bits_ = 0;
 };
 
@@ -48,6 +50,6 @@ private:
     size_t rowSize_;
     size_t pixelDistance_;
     Row current_;
-    Row previous_;  // the row above; after filtering, the unfiltered row (type 0)
+    Row previous_;                   // the row above; after filtering, the unfiltered row (type 0)
     std::array<Row, 5> candidates_;  // by type; type 0 is previous_
 };

@@ -16,3 +16,8 @@ private:
     std::string path_;
     std::string reason_;
 };
+
+// For a catch (...) block of a writer: throws the exception in flight as a SaveError for
+// the path (a SaveError as it is; running out of memory as "Not enough memory"; any other
+// error with its own text).
+[[noreturn]] void RethrowAsSaveError(const std::string& path);

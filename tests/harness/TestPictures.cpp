@@ -19,7 +19,8 @@ void FillRect(Bitmap32& p, int left, int top, int right, int bottom, Color32 c) 
     top = std::max(top, 0);
     right = std::min(right, p.Width());
     bottom = std::min(bottom, p.Height());
-    for (int y = top; y < bottom; ++y) std::fill(p.Row(y) + left, p.Row(y) + std::max(left, right), c);
+    for (int y = top; y < bottom; ++y)
+        std::fill(p.Row(y) + left, p.Row(y) + std::max(left, right), c);
 }
 
 // A font of a few dozen glyphs of 6 x 10 pixels, anti-aliased: each pixel is paper (0),
@@ -67,9 +68,10 @@ void DrawWallpaper(Bitmap32& p, Random& rnd) {
     for (int y = 0; y < p.Height(); ++y)
         for (int x = 0; x < p.Width(); ++x) {
             if (x % 8 == 0) grain = static_cast<int>(rnd.Next() % 3) - 1;
-            p.Pixel(x, y) = MakeColor32(static_cast<uint8_t>(std::clamp(40 + 60 * y / h + grain, 0, 255)),
-                                        static_cast<uint8_t>(std::clamp(90 + 50 * x / w + grain, 0, 255)),
-                                        static_cast<uint8_t>(std::clamp(150 + 60 * (x + y) / (w + h) + grain, 0, 255)));
+            p.Pixel(x, y) = MakeColor32(
+                static_cast<uint8_t>(std::clamp(40 + 60 * y / h + grain, 0, 255)),
+                static_cast<uint8_t>(std::clamp(90 + 50 * x / w + grain, 0, 255)),
+                static_cast<uint8_t>(std::clamp(150 + 60 * (x + y) / (w + h) + grain, 0, 255)));
         }
 }
 
@@ -87,7 +89,8 @@ Bitmap32 MakeScreenshotLikePicture(int width, int height, uint32_t seed) {
         const int left = static_cast<int>(rnd.Next() % std::max(1, width * 2 / 3));
         const int top = static_cast<int>(rnd.Next() % std::max(1, height * 2 / 3));
         const int right = left + width / 3 + static_cast<int>(rnd.Next() % std::max(1, width / 4));
-        const int bottom = top + height / 3 + static_cast<int>(rnd.Next() % std::max(1, height / 4));
+        const int bottom =
+            top + height / 3 + static_cast<int>(rnd.Next() % std::max(1, height / 4));
         FillRect(p, left, top, right, top + 24, MakeColor32(70, 90, 130));
         FillRect(p, left, top + 24, right, bottom, MakeColor32(246, 246, 244));
         DrawGlyphLines(p, rnd, font, std::max(left, 0), top + 24, std::min(right, width),
@@ -98,9 +101,11 @@ Bitmap32 MakeScreenshotLikePicture(int width, int height, uint32_t seed) {
     for (int y = photoTop; y < height - 40; ++y)
         for (int x = 0; x < photoRight; ++x) {
             const int n = static_cast<int>(rnd.Next() % 21) - 10;
-            p.Pixel(x, y) = MakeColor32(static_cast<uint8_t>(std::clamp(x * 255 / std::max(1, photoRight) + n, 0, 255)),
-                                        static_cast<uint8_t>(std::clamp((y - photoTop) * 200 / std::max(1, height / 2) + n, 0, 255)),
-                                        static_cast<uint8_t>(std::clamp(120 + n * 3, 0, 255)));
+            p.Pixel(x, y) = MakeColor32(
+                static_cast<uint8_t>(std::clamp(x * 255 / std::max(1, photoRight) + n, 0, 255)),
+                static_cast<uint8_t>(
+                    std::clamp((y - photoTop) * 200 / std::max(1, height / 2) + n, 0, 255)),
+                static_cast<uint8_t>(std::clamp(120 + n * 3, 0, 255)));
         }
     p.MakeOpaque();
     return p;

@@ -11,7 +11,8 @@
 namespace {
 
 uint32_t LittleEndian32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) | (uint32_t{b[at + 3]} << 24);
+    return b[at] | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) |
+           (uint32_t{b[at + 3]} << 24);
 }
 uint16_t LittleEndian16(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
@@ -71,8 +72,9 @@ TEST_P(BmpSizes, HeaderIsA32BitUncompressedBottomUpBitmap) {
     EXPECT_EQ(LittleEndian32(b, 34), pixelBytes);
     // The first pixel in the file is the bottom-left one; every fourth byte is 255.
     const Color32 bottomLeft = picture.Pixel(0, picture.Height() - 1);
-    EXPECT_EQ((std::vector<uint8_t>(b.begin() + 54, b.begin() + 58)),
-              (std::vector<uint8_t>{BlueOf(bottomLeft), GreenOf(bottomLeft), RedOf(bottomLeft), 255}));
+    EXPECT_EQ(
+        (std::vector<uint8_t>(b.begin() + 54, b.begin() + 58)),
+        (std::vector<uint8_t>{BlueOf(bottomLeft), GreenOf(bottomLeft), RedOf(bottomLeft), 255}));
     int notOpaque = 0;
     for (size_t at = 57; at < b.size(); at += 4) notOpaque += b[at] != 255;
     EXPECT_EQ(notOpaque, 0);

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <jerror.h>
+#include <jpeglib.h>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
-#include <jerror.h>
 
 namespace {
 
@@ -30,8 +30,8 @@ struct JpegFile {
     int components = 0;
     J_COLOR_SPACE colourSpace = JCS_UNKNOWN;
     std::vector<std::pair<int, int>> sampling;
-    std::vector<Table> quantisation;           // luminance, chrominance
-    std::vector<Table> huffmanBits;            // DC 0, DC 1, AC 0, AC 1
+    std::vector<Table> quantisation;  // luminance, chrominance
+    std::vector<Table> huffmanBits;   // DC 0, DC 1, AC 0, AC 1
     bool progressive = true, arithmetic = true, jfif = false, adobe = true;
     int jfifMajor = 0, jfifMinor = 0, densityUnit = -1, xDensity = 0, yDensity = 0;
     unsigned restartInterval = 1;
@@ -155,8 +155,7 @@ TEST_P(JpegSizes, LibjpegReadsABaselineJfifFileWithTheFixedParameters) {
 INSTANTIATE_TEST_SUITE_P(Sizes, JpegSizes,
                          testing::Values(SizeCase{"OnePixel", 1, 1}, SizeCase{"OddBoth", 7, 5},
                                          SizeCase{"OddWidth", 17, 16},
-                                         SizeCase{"OddHeight", 16, 33},
-                                         SizeCase{"OneRow", 301, 1},
+                                         SizeCase{"OddHeight", 16, 33}, SizeCase{"OneRow", 301, 1},
                                          SizeCase{"Wide", 641, 479}),
                          [](const auto& info) { return info.param.name; });
 

@@ -1,13 +1,15 @@
+#include "output/PictureWriters.h"
 #include "OutputTestHelpers.h"
 #include "TestPictures.h"
 #include "editor/Bitmap32.h"
 #include "output/AtomicFileWriter.h"
-#include "output/PictureWriters.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <sys/stat.h>
+#include <cstring>
+#include <functional>
+#include <new>
 
 namespace {
 
@@ -16,6 +18,7 @@ using Writer = void (*)(const Bitmap32&, const std::string&);
 struct WriterCase {
     const char* name;
     Writer save;
+    std::vector<uint8_t> magic;  // the first bytes of every file of the format
 };
 
 const std::vector<uint8_t> kOldFile(300000, 0xAB);  // larger than any file written here
@@ -57,6 +60,17 @@ protected:
         EXPECT_EQ(folder.Entries(), before) << "a temporary file was left";
     }
 };
+
+TEST_P(Writers, TheNameDoesNotChooseTheFormat) {
+    TempFolder folder;
+    for (const char* name : {"shot.bmp", "shot.jpg", "shot.png", "shot"}) {
+        Save(MakePatternPicture(3, 2), folder.File(name));
+        const std::vector<uint8_t> file = ReadFileBytes(folder.File(name));
+        ASSERT_GE(file.size(), GetParam().magic.size()) << name;
+        EXPECT_TRUE(std::equal(GetParam().magic.begin(), GetParam().magic.end(), file.begin()))
+            << name;
+    }
+}
 
 TEST_P(Writers, ReplacingALargerFileLeavesNoTrailingBytes) {
     const Bitmap32 picture = MakePatternPicture(9, 7);
@@ -152,8 +166,9 @@ TEST_P(Writers, AnEmptyPictureIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Writers,
-                         testing::Values(WriterCase{"Bmp", SaveAsBmp}, WriterCase{"Jpeg", SaveAsJpeg},
-                                         WriterCase{"Png", SaveAsPng}),
+                         testing::Values(WriterCase{"Bmp", SaveAsBmp, {'B', 'M'}},
+                                         WriterCase{"Jpeg", SaveAsJpeg, {0xFF, 0xD8, 0xFF}},
+                                         WriterCase{"Png", SaveAsPng, {0x89, 'P', 'N', 'G'}}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(AtomicFileWriter, NothingReplacesTheTargetWithoutCommit) {
@@ -177,6 +192,31 @@ TEST(AtomicFileWriter, ALongNameStillGetsATemporaryBesideIt) {
     file.Write(bytes);
     file.Commit();
     EXPECT_EQ(ReadFileBytes(folder.File(name)), std::vector<uint8_t>{7});
+}
+
+}  // namespace
+
+namespace {
+
+SaveError Rethrown(const std::function<void()>& fail) {
+    try {
+        try {
+            fail();
+        } catch (...) {
+            RethrowAsSaveError("/x/shot.png");
+        }
+    } catch (const SaveError& e) {
+        return e;
+    }
+    return SaveError("", "nothing was thrown");
+}
+
+TEST(SaveError, EveryFailureOfAWriterBecomesASaveErrorForThePath) {
+    EXPECT_EQ(Rethrown([] { throw SaveError("/y/other.png", "Disk on fire"); }).Path(),
+              "/y/other.png");
+    EXPECT_EQ(Rethrown([] { throw std::bad_alloc(); }).Reason(), "Not enough memory");
+    const SaveError e = Rethrown([] { throw std::runtime_error("The PNG compressor failed"); });
+    EXPECT_STREQ(e.what(), "Could not save \"/x/shot.png\": The PNG compressor failed");
 }
 
 }  // namespace

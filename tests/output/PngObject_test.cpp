@@ -16,7 +16,8 @@
 namespace {
 
 const std::vector<uint8_t> kSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-const std::vector<uint8_t> kIendChunk = {0, 0, 0, 0, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+const std::vector<uint8_t> kIendChunk = {0,    0,    0,    0,    0x49, 0x45,
+                                         0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
 uint32_t BigEndian32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -145,12 +146,19 @@ TEST_P(PngPictures, FileHoldsHeaderImageDataAndEndOnly) {
     ASSERT_GE(chunks.size(), 3u);
     EXPECT_EQ(chunks.front().type, "IHDR");
     EXPECT_EQ(chunks.back().type, "IEND");
-    const std::vector<uint8_t> header = {
-        static_cast<uint8_t>(picture.Width() >> 24), static_cast<uint8_t>(picture.Width() >> 16),
-        static_cast<uint8_t>(picture.Width() >> 8), static_cast<uint8_t>(picture.Width()),
-        static_cast<uint8_t>(picture.Height() >> 24), static_cast<uint8_t>(picture.Height() >> 16),
-        static_cast<uint8_t>(picture.Height() >> 8), static_cast<uint8_t>(picture.Height()),
-        8, 2, 0, 0, 0};
+    const std::vector<uint8_t> header = {static_cast<uint8_t>(picture.Width() >> 24),
+                                         static_cast<uint8_t>(picture.Width() >> 16),
+                                         static_cast<uint8_t>(picture.Width() >> 8),
+                                         static_cast<uint8_t>(picture.Width()),
+                                         static_cast<uint8_t>(picture.Height() >> 24),
+                                         static_cast<uint8_t>(picture.Height() >> 16),
+                                         static_cast<uint8_t>(picture.Height() >> 8),
+                                         static_cast<uint8_t>(picture.Height()),
+                                         8,
+                                         2,
+                                         0,
+                                         0,
+                                         0};
     EXPECT_EQ(chunks.front().data, header);
     ASSERT_GE(file.size(), kIendChunk.size());
     EXPECT_TRUE(std::equal(kIendChunk.begin(), kIendChunk.end(), file.end() - 12));
@@ -191,12 +199,11 @@ TEST_P(PngPictures, EveryRowIsSubFilteredRedGreenBlue) {
     EXPECT_EQ(otherFilters, 0u) << "rows with a filter byte other than 1 (Sub)";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PngPictures,
-                         testing::Combine(testing::ValuesIn(kPictures), testing::ValuesIn(kStreams)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PngPictures, testing::Combine(testing::ValuesIn(kPictures), testing::ValuesIn(kStreams)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 TEST(PngFile, TheSingleStreamIsWhatLibpngWritesWithTheSameSettings) {
     // Large enough that libpng keeps the full 32 KiB window, as we always do.
@@ -281,14 +288,20 @@ const TFilters kAllFilters = {TFilter::pfNone, TFilter::pfSub, TFilter::pfUp, TF
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PngPieceRows,
-    testing::Values(
-        PieceCase{"AllFilters", kAllFilters, [] { return MakeScreenshotLikePicture(640, 480, 4); },
-                  20000},
-        PieceCase{"PaethOnly", {TFilter::pfPaeth}, [] { return MakePatternPicture(333, 200); }, 5000},
-        PieceCase{"PieceSmallerThanARow", {TFilter::pfUp},
-                  [] { return MakeScreenshotLikePicture(2000, 50, 6); }, 100},
-        PieceCase{"DictionaryOfManyRows", {TFilter::pfSub}, [] { return MakeNoisePicture(3, 30000); },
-                  4000}),
+    testing::Values(PieceCase{"AllFilters", kAllFilters,
+                              [] { return MakeScreenshotLikePicture(640, 480, 4); }, 20000},
+                    PieceCase{"PaethOnly",
+                              {TFilter::pfPaeth},
+                              [] { return MakePatternPicture(333, 200); },
+                              5000},
+                    PieceCase{"PieceSmallerThanARow",
+                              {TFilter::pfUp},
+                              [] { return MakeScreenshotLikePicture(2000, 50, 6); },
+                              100},
+                    PieceCase{"DictionaryOfManyRows",
+                              {TFilter::pfSub},
+                              [] { return MakeNoisePicture(3, 30000); },
+                              4000}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PngFile, AlphaBytesChangeNothing) {

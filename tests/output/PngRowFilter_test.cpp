@@ -85,18 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"SubAloneEvenWhereNoneWouldScoreHigher", {TFilter::pfSub}, {kFlat, kFlat}, 1},
         SelectionCase{"PaethAlone", {TFilter::pfPaeth}, {kRising}, 4},
         SelectionCase{"AllScoresZeroGiveNoneThoughNotInTheSet",
-                      {TFilter::pfSub, TFilter::pfUp}, {kRising}, 0},
+                      {TFilter::pfSub, TFilter::pfUp},
+                      {kRising},
+                      0},
         SelectionCase{"HigherScoreWins", {TFilter::pfSub, TFilter::pfUp}, {kSteps, kSteps}, 2},
         SelectionCase{"HigherScoreWinsOverNone", {TFilter::pfNone, TFilter::pfSub}, {kSteps}, 1},
         // On the first row Paeth predicts the left byte, as Sub does: the scores tie.
         SelectionCase{"TieKeepsTheLowerType", {TFilter::pfPaeth, TFilter::pfSub}, {kSteps}, 1},
         // On the first row Up leaves the row as it is, as None does.
         SelectionCase{"TieWithNoneKeepsNone", {TFilter::pfUp, TFilter::pfNone}, {kFlat}, 0},
-        SelectionCase{"AllTypes",
-                      {TFilter::pfNone, TFilter::pfSub, TFilter::pfUp, TFilter::pfAverage,
-                       TFilter::pfPaeth},
-                      {kSteps, kSteps},
-                      2}),
+        SelectionCase{
+            "AllTypes",
+            {TFilter::pfNone, TFilter::pfSub, TFilter::pfUp, TFilter::pfAverage, TFilter::pfPaeth},
+            {kSteps, kSteps},
+            2}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
