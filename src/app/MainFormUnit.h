@@ -20,6 +20,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class QToolButton;
 class QWidget;
+class UpdateCheck;
 
 // The main window: the owner of every control, action and piece of state.
 class TfrmPMDMain : public QMainWindow {
@@ -206,6 +207,7 @@ private:
     QFileDialog* SaveDialog();
 
     Platform& platform_;
+    UpdateCheck* updateCheck_ = nullptr;  // made at the first check
     QActionGroup* toolGroup_;
     QList<QWidget*> pickerControls_;
     int rollTag_ = 0;

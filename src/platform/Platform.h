@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/Shell.h"
 
 #include <memory>
 
@@ -8,6 +9,7 @@
 // implementations in the program, fakes in unit tests.
 struct Platform {
     std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<Shell> shell;
 };
 
 // The X11 services over Qt's connection to the X server.
