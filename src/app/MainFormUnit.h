@@ -9,6 +9,7 @@
 
 class QAction;
 class QActionGroup;
+class TScreenShot;
 class QFrame;
 class QMenu;
 class QPushButton;
@@ -127,6 +128,16 @@ public:
     void DrawToolKey(int key);
     bool ShiftDown() const { return shiftDown_; }
 
+    // Global hotkeys and the capture commands.
+    void RegisterHotkeys();
+    // The hotkey identifier that the platform reports for a pressed chord.
+    void WMHotkey(uint32_t identifier);
+    void CaptureScreen();
+    void CaptureWindow(WindowId window);
+    void CaptureCurrentWindow();
+    void ShowShot(TScreenShot& shot);
+    bool CaptureRunning() const { return captureDepth_ > 0; }
+
     // Action handlers.
     void actCaptureScreenExecute();
     void actCaptureWindowExecute();
@@ -157,12 +168,21 @@ private:
     void CreateControls();
     void CreateMenus();
     void TrackShiftKey(QEvent* event);
+    WindowId ForegroundWindowOnceHidden();
+
+    // Marks a capture command as running for as long as it lasts.
+    struct CaptureScope {
+        explicit CaptureScope(TfrmPMDMain& form);
+        ~CaptureScope();
+        TfrmPMDMain& form;
+    };
 
     Platform& platform_;
     QActionGroup* toolGroup_;
     QList<QWidget*> pickerControls_;
     int rollTag_ = 0;
     bool shiftDown_ = false;
+    int captureDepth_ = 0;
 };
 
 // The one main window, from its creation to the end of the run.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/HotkeyService.h"
+#include "platform/ScreenSource.h"
 
 #include <memory>
 
@@ -8,6 +10,8 @@
 // implementations in the program, fakes in unit tests.
 struct Platform {
     std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<ScreenSource> screen;
+    std::unique_ptr<HotkeyService> hotkeys;
 };
 
 // The X11 services over Qt's connection to the X server.
