@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/PointerGrab.h"
 
 #include <memory>
 
@@ -8,6 +9,7 @@
 // implementations in the program, fakes in unit tests.
 struct Platform {
     std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<PointerGrabber> pointerGrabber;
 };
 
 // The X11 services over Qt's connection to the X server.
