@@ -16,6 +16,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class QToolButton;
 class QWidget;
+class TfrmWindowSelectHint;
 
 // The main window: the owner of every control, action and piece of state.
 class TfrmPMDMain : public QMainWindow {
@@ -157,6 +158,20 @@ public:
     void actContactExecute();
     void actWebsiteExecute();
     void actAboutExecute();
+
+    // The window picker (capture/WindowPicker.cpp). The state of the one pick that
+    // can run at a time.
+    WindowId PickedWindow = 0;
+    bool PickDone = false;
+    TfrmWindowSelectHint* PickHint = nullptr;
+    std::unique_ptr<PointerGrab> MouseHook;
+    bool (TfrmPMDMain::*MouseHandler)(PickEvent event, int x, int y) = nullptr;
+    // Lets the user click the window to capture; the picked top-level window, or 0 when
+    // the user cancelled or the pointer could not be grabbed.
+    WindowId PickWindow();
+    bool PickMouseEvent(PickEvent event, int x, int y);
+    // Whether a pick runs; a capture command that arrives meanwhile is ignored.
+    bool PickRunning() const { return PickHint != nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

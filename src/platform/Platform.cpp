@@ -7,7 +7,7 @@
 std::unique_ptr<Platform> MakeX11Platform() {
     auto platform = std::make_unique<Platform>();
     platform->desktop = std::make_unique<X11Desktop>();
-    platform->screen = std::make_unique<X11ScreenSource>(QtXcbConnection());
-    platform->hotkeys = std::make_unique<X11HotkeyService>(QtXcbConnection());
+    platform->screen = std::make_unique<X11ScreenSource>(QtXcbConnection(), QtXcbScreen());
+    platform->hotkeys = std::make_unique<X11HotkeyService>(QtXcbConnection(), QtXcbScreen()->root);
     return platform;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/HotkeyService.h"
+#include "platform/PointerGrab.h"
 #include "platform/ScreenSource.h"
 
 #include <memory>
@@ -10,6 +11,7 @@
 // implementations in the program, fakes in unit tests.
 struct Platform {
     std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<PointerGrabber> pointerGrabber;
     std::unique_ptr<ScreenSource> screen;
     std::unique_ptr<HotkeyService> hotkeys;
 };

@@ -25,9 +25,8 @@ std::vector<uint8_t> KeycodesOf(xcb_key_symbols_t* symbols, xcb_keysym_t keysym)
 
 }  // namespace
 
-X11HotkeyService::X11HotkeyService(xcb_connection_t* connection)
-    : connection_(connection),
-      root_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root) {
+X11HotkeyService::X11HotkeyService(xcb_connection_t* connection, xcb_window_t root)
+    : connection_(connection), root_(root) {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 

@@ -13,7 +13,7 @@
 // through Qt's event processing, where a native event filter picks them out.
 class X11HotkeyService : public HotkeyService, public QAbstractNativeEventFilter {
 public:
-    explicit X11HotkeyService(xcb_connection_t* connection);
+    X11HotkeyService(xcb_connection_t* connection, xcb_window_t root);
     ~X11HotkeyService() override;
 
     uint32_t AddAtom(const std::string& name) override;

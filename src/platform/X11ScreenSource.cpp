@@ -73,10 +73,6 @@ Rect Intersection(const Rect& a, const Rect& b) {
     return r;
 }
 
-xcb_screen_t* FirstScreen(xcb_connection_t* connection) {
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-}
-
 const xcb_visualtype_t* FindVisual(const xcb_screen_t* screen, xcb_visualid_t id) {
     for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
          xcb_depth_next(&depths)) {
@@ -199,10 +195,10 @@ void CopyStrips(Strips& strips, const StripPlan& plan, const PixelFormat& format
 
 }  // namespace
 
-X11ScreenSource::X11ScreenSource(xcb_connection_t* connection, size_t stripBytes)
+X11ScreenSource::X11ScreenSource(xcb_connection_t* connection, const xcb_screen_t* screen,
+                                 size_t stripBytes)
     : connection_(connection), stripBytes_(stripBytes) {
     const xcb_setup_t* setup = xcb_get_setup(connection);
-    const xcb_screen_t* screen = FirstScreen(connection);
     root_ = screen->root;
     depth_ = screen->root_depth;
     format_.mostSignificantByteFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;

@@ -18,8 +18,8 @@ class X11ScreenSource : public ScreenSource {
 public:
     static constexpr size_t kDefaultStripBytes = size_t{1} << 20;
 
-    explicit X11ScreenSource(xcb_connection_t* connection,
-                             size_t stripBytes = kDefaultStripBytes);
+    X11ScreenSource(xcb_connection_t* connection, const xcb_screen_t* screen,
+                    size_t stripBytes = kDefaultStripBytes);
     ~X11ScreenSource() override;
 
     void Grab(const Rect& area, Bitmap32& picture) override;
