@@ -71,7 +71,7 @@ int RunPelimondScreenShot(int argc, char** argv) {
         case CommandLine::Mode::RunProgram:
             return RunProgram(argc, argv);
         case CommandLine::Mode::Capture:
-            return RunCaptureCommand(line, argc, argv);
+            return RunCaptureCommand(line, argv[0]);
         case CommandLine::Mode::ShowHelp:
             std::fputs(UsageText().c_str(), stdout);
             return 0;
