@@ -14,6 +14,7 @@
 class QAction;
 class QActionGroup;
 class QFileDialog;
+class TScreenShot;
 class QFrame;
 class QMenu;
 class QPushButton;
@@ -21,6 +22,7 @@ class QSystemTrayIcon;
 class QToolButton;
 class QWidget;
 class UpdateCheck;
+class TfrmWindowSelectHint;
 
 // The main window: the owner of every control, action and piece of state.
 class TfrmPMDMain : public QMainWindow {
@@ -174,6 +176,16 @@ public:
     void DrawToolKey(int key);
     bool ShiftDown() const { return shiftDown_; }
 
+    // Global hotkeys and the capture commands.
+    void RegisterHotkeys();
+    // The hotkey identifier that the platform reports for a pressed chord.
+    void WMHotkey(uint32_t identifier);
+    void CaptureScreen();
+    void CaptureWindow(WindowId window);
+    void CaptureCurrentWindow();
+    void ShowShot(TScreenShot& shot);
+    bool CaptureRunning() const { return captureDepth_ > 0; }
+
     // Action handlers.
     void actCaptureScreenExecute();
     void actCaptureWindowExecute();
@@ -194,6 +206,20 @@ public:
     void actWebsiteExecute();
     void actAboutExecute();
 
+    // The window picker (capture/WindowPicker.cpp). The state of the one pick that
+    // can run at a time.
+    WindowId PickedWindow = 0;
+    bool PickDone = false;
+    TfrmWindowSelectHint* PickHint = nullptr;
+    std::unique_ptr<PointerGrab> MouseHook;
+    bool (TfrmPMDMain::*MouseHandler)(PickEvent event, int x, int y) = nullptr;
+    // Lets the user click the window to capture; the picked top-level window, or 0 when
+    // the user cancelled or the pointer could not be grabbed.
+    WindowId PickWindow();
+    bool PickMouseEvent(PickEvent event, int x, int y);
+    // Whether a pick runs; a capture command that arrives meanwhile is ignored.
+    bool PickRunning() const { return PickHint != nullptr; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -205,6 +231,14 @@ private:
     void CreateMenus();
     void TrackShiftKey(QEvent* event);
     QFileDialog* SaveDialog();
+    WindowId ForegroundWindowOnceHidden();
+
+    // Marks a capture command as running for as long as it lasts.
+    struct CaptureScope {
+        explicit CaptureScope(TfrmPMDMain& form);
+        ~CaptureScope();
+        TfrmPMDMain& form;
+    };
 
     Platform& platform_;
     UpdateCheck* updateCheck_ = nullptr;  // made at the first check
@@ -212,6 +246,7 @@ private:
     QList<QWidget*> pickerControls_;
     int rollTag_ = 0;
     bool shiftDown_ = false;
+    int captureDepth_ = 0;
 };
 
 // The one main window, from its creation to the end of the run.
