@@ -6,6 +6,7 @@
 #include "app/MainFormUnit.h"
 #include "platform/HandOverChannel.h"
 #include "platform/InstanceLock.h"
+#include "platform/X11Display.h"
 
 #include <chrono>
 #include <cstdio>
@@ -59,6 +60,12 @@ int RunProgram(int argc, char** argv) {
         SendShowMessage(folder, kInstanceName, kHandOverTimeout);
         return 1;
     }
+    // Without an X display Qt would end the process with a message of its own.
+    if (const auto problem = X11DisplayProblem()) {
+        std::fprintf(stderr, "pelimond-screenshot: %s\n", problem->c_str());
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");  // capture, picking and hotkeys speak X11 only
     RunMainWindow(argc, argv, folder);
     return 0;
 }
