@@ -42,14 +42,6 @@ private:
 
 }  // namespace
 
-MessageState ClassifyHandOverMessage(const std::string& received) {
-    const std::string expected = kShowWindowMessage;
-    if (received == expected) return MessageState::Complete;
-    if (received.size() < expected.size() && expected.compare(0, received.size(), received) == 0)
-        return MessageState::Incomplete;
-    return MessageState::Invalid;
-}
-
 HandOverServer::HandOverServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &HandOverServer::Accept);

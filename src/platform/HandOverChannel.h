@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HandOverMessage.h"
+
 #include <QObject>
 #include <chrono>
 #include <memory>
@@ -7,10 +9,6 @@
 
 class QLocalServer;
 class QLocalSocket;
-
-// The message a second start sends to the running instance: show yourself.
-inline constexpr char kShowWindowMessage[] = "show\n";
-inline constexpr char kHandledReply[] = "done\n";
 
 // The running instance's end of the hand-over: a local socket in the user's runtime
 // folder. Only connections from processes of the same user are heard; each sends
@@ -42,8 +40,3 @@ enum class HandOverResult { Handled, NoInstance, NoAnswer };
 // as the time-out allows.
 HandOverResult SendShowMessage(const std::string& folder, const std::string& name,
                                std::chrono::milliseconds timeout);
-
-// Whether the message bytes received so far are the show message, a prefix of it,
-// or something else; what a client may send is no more than this.
-enum class MessageState { Complete, Incomplete, Invalid };
-MessageState ClassifyHandOverMessage(const std::string& received);

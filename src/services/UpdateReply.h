@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/HttpClient.h"
+#include "services/HttpReply.h"
 
 #include <cstddef>
 #include <string>
