@@ -35,7 +35,10 @@ void RunMainWindow(int argc, char** argv, const std::string& folder) {
                                           kWindowClass);
         QObject::connect(&handOver, &HandOverServer::ShowRequested, &form,
                          [&form] { form.WMShowWindow(true); });
-        handOver.Listen(folder, kInstanceName);
+        // Something that is not a socket, and that we may not remove, can hold the name.
+        if (!handOver.Listen(folder, kInstanceName))
+            std::fprintf(stderr, "pelimond-screenshot: a second start cannot reach this one: %s\n",
+                         handOver.ListenError().c_str());
         form.show();
         TApplication::exec();
     } catch (const std::exception& error) {
@@ -57,7 +60,8 @@ int RunProgram(int argc, char** argv) {
         return 1;
     }
     if (!lock) {
-        SendShowMessage(folder, kInstanceName, kHandOverTimeout);
+        if (SendShowMessage(folder, kInstanceName, kHandOverTimeout) != HandOverResult::Handled)
+            std::fputs("pelimond-screenshot: the running instance did not answer\n", stderr);
         return 1;
     }
     // Without an X display Qt would end the process with a message of its own.

@@ -55,6 +55,8 @@ bool HandOverServer::Listen(const std::string& folder, const std::string& name) 
     return server_->listen(path);
 }
 
+std::string HandOverServer::ListenError() const { return server_->errorString().toStdString(); }
+
 void HandOverServer::Accept() {
     while (QLocalSocket* client = server_->nextPendingConnection()) {
         connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);

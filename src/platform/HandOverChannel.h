@@ -22,6 +22,8 @@ public:
     // Listens at folder/name, replacing a socket file left by an instance that died
     // (the caller holds the instance lock, so no live instance owns it).
     bool Listen(const std::string& folder, const std::string& name);
+    // Why the last Listen failed.
+    std::string ListenError() const;
 
 signals:
     // A second start asked the instance to show its window.
