@@ -233,11 +233,13 @@ private:
     QFileDialog* SaveDialog();
     WindowId ForegroundWindowOnceHidden();
 
-    // Marks a capture command as running for as long as it lasts.
+    // Marks a capture command as running for as long as it lasts. A command that ends
+    // by an error shows the main window again, so the error is seen over it.
     struct CaptureScope {
         explicit CaptureScope(TfrmPMDMain& form);
         ~CaptureScope();
         TfrmPMDMain& form;
+        int errorsInFlight;
     };
 
     Platform& platform_;

@@ -4,6 +4,7 @@
 #include "capture/ScreenShot.h"
 
 #include <chrono>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -19,9 +20,13 @@ constexpr std::chrono::milliseconds kFocusPollTime = 10ms;
 
 }  // namespace
 
-TfrmPMDMain::CaptureScope::CaptureScope(TfrmPMDMain& f) : form(f) { ++form.captureDepth_; }
+TfrmPMDMain::CaptureScope::CaptureScope(TfrmPMDMain& f)
+    : form(f), errorsInFlight(std::uncaught_exceptions()) {
+    ++form.captureDepth_;
+}
 
 TfrmPMDMain::CaptureScope::~CaptureScope() {
+    if (std::uncaught_exceptions() > errorsInFlight) form.RestoreClick();
     // Hotkeys pressed while the thread slept wait in the queue; they are not served.
     if (--form.captureDepth_ == 0) form.platform_.hotkeys->DiscardPending();
 }

@@ -6,8 +6,13 @@
 
 #include <QEventLoop>
 #include <QLabel>
+#include <stdexcept>
 
 namespace {
+
+constexpr char kPointerHeldMessage[] =
+    "Another program is holding the mouse, so no window can be picked. "
+    "Try again when it lets go.";
 
 // Ends a pick on every way out of PickWindow: the grab is released and the hint
 // window destroyed, so the state is idle again.
@@ -70,8 +75,9 @@ WindowId TfrmPMDMain::PickWindow() {
             MouseHookProc(event, point, platform_.desktop->DesktopRect());
             if (PickDone) loop.quit();
         });
-    // Without the grab no event could ever end the pick: it ends as cancelled.
-    if (MouseHook) loop.exec();  // sleeps until the next event; ends early when the program quits
+    // Without the grab no event could ever end the pick.
+    if (!MouseHook) throw std::runtime_error(kPointerHeldMessage);
+    loop.exec();  // sleeps until the next event; ends early when the program quits
     return PickDone ? PickedWindow : 0;
 }
 
