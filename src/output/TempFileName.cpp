@@ -2,6 +2,15 @@
 
 #include "platform/TempFiles.h"
 
+#include <stdexcept>
+#include <system_error>
+
 std::string MakeTempFileName(const std::string& prefix, const std::string& extension) {
-    return CreatePrivateTempFile(TemporaryFolder(), prefix.substr(0, 3), prefix + extension);
+    const std::string folder = TemporaryFolder();
+    try {
+        return CreatePrivateTempFile(folder, prefix.substr(0, 3), prefix + extension);
+    } catch (const std::system_error& error) {
+        throw std::runtime_error("Could not make a temporary file in \"" + folder +
+                                 "\": " + error.code().message());
+    }
 }

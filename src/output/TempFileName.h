@@ -7,6 +7,7 @@
 // attachment carries), in a folder of its own in the temporary folder whose name begins
 // with the prefix's first three characters. Folder and file are the user's alone (0700
 // and 0600), and every call makes a new folder, so no hand-off overwrites another and no
-// name prepared by someone else is used. Throws std::system_error when nothing can be
-// made.
+// name prepared by someone else is used. When nothing can be made, throws
+// std::runtime_error with a text for the user that names the folder and the reason:
+//   Could not make a temporary file in "/tmp": Read-only file system
 std::string MakeTempFileName(const std::string& prefix, const std::string& extension);
