@@ -3,13 +3,16 @@
 //
 //   test-client [--title TEXT] [--latin1-name TEXT] [--geometry X,Y,W,H]
 //               [--child X,Y,W,H] [--override-redirect] [--presses FILE]
-//               [--ready FILE] [--grab-pointer]
+//               [--ready FILE] [--grab-pointer] [--grab-keyboard] [--vanish-on-raise]
 //
 // --title sets _NET_WM_NAME and WM_NAME in UTF-8; --latin1-name sets only WM_NAME, as a
 // Latin-1 STRING (the title is given in UTF-8 and converted). --child adds a child
 // window (a control). --presses rewrites FILE with the number of presses after each
 // one. --ready writes the window id (decimal) to FILE once the window is mapped, and,
-// with --grab-pointer, once the pointer is held by an active grab. The pattern:
+// with --grab-pointer or --grab-keyboard, once the pointer or the keyboard is held by an
+// active grab. --vanish-on-raise destroys the window and ends the program as soon as
+// someone asks to restack it, as a program activating it does (the window manager
+// answers such a request with a ConfigureNotify). The pattern:
 // the window's quadrants red, green (top right), blue (bottom left) and white, the
 // child yellow; see TestClientPattern.h.
 #include "TestClientPattern.h"
@@ -17,13 +20,13 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -38,6 +41,8 @@ struct Options {
     std::optional<Box> child;
     bool overrideRedirect = false;
     bool grabPointer = false;
+    bool grabKeyboard = false;
+    bool vanishOnRaise = false;
     std::string pressesPath;
     std::string readyPath;
 };
@@ -62,14 +67,26 @@ Options ParseOptions(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (name == "--title") options.title = value();
-        else if (name == "--latin1-name") options.latin1Name = value();
-        else if (name == "--geometry") options.geometry = ParseBox(value());
-        else if (name == "--child") options.child = ParseBox(value());
-        else if (name == "--override-redirect") options.overrideRedirect = true;
-        else if (name == "--grab-pointer") options.grabPointer = true;
-        else if (name == "--presses") options.pressesPath = value();
-        else if (name == "--ready") options.readyPath = value();
+        if (name == "--title")
+            options.title = value();
+        else if (name == "--latin1-name")
+            options.latin1Name = value();
+        else if (name == "--geometry")
+            options.geometry = ParseBox(value());
+        else if (name == "--child")
+            options.child = ParseBox(value());
+        else if (name == "--override-redirect")
+            options.overrideRedirect = true;
+        else if (name == "--grab-pointer")
+            options.grabPointer = true;
+        else if (name == "--grab-keyboard")
+            options.grabKeyboard = true;
+        else if (name == "--vanish-on-raise")
+            options.vanishOnRaise = true;
+        else if (name == "--presses")
+            options.pressesPath = value();
+        else if (name == "--ready")
+            options.readyPath = value();
         else {
             std::fprintf(stderr, "test-client: unknown option %s\n", name.c_str());
             std::exit(2);
@@ -91,7 +108,8 @@ std::string Utf8ToLatin1(const std::string& utf8) {
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c >= 0xC0 && i + 1 < utf8.size())
-            latin1 += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+            latin1 += static_cast<char>(((c & 0x1F) << 6) |
+                                        (static_cast<unsigned char>(utf8[++i]) & 0x3F));
         else
             latin1 += static_cast<char>(c);
     }
@@ -132,8 +150,24 @@ bool GrabPointer(xcb_connection_t* c, xcb_window_t window) {
         auto* reply = xcb_grab_pointer_reply(
             c,
             xcb_grab_pointer(c, 0, window, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
-                             XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+                             XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, XCB_CURSOR_NONE,
+                             XCB_CURRENT_TIME),
             nullptr);
+        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (granted) return true;
+        usleep(20000);
+    }
+    return false;
+}
+
+bool GrabKeyboard(xcb_connection_t* c, xcb_window_t window) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto* reply =
+            xcb_grab_keyboard_reply(c,
+                                    xcb_grab_keyboard(c, 0, window, XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr);
         const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         std::free(reply);
         if (granted) return true;
@@ -154,8 +188,8 @@ int main(int argc, char** argv) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
 
     const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
-                            XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    const uint32_t events =
+        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     const uint32_t values[] = {screen->black_pixel, options.overrideRedirect ? 1u : 0u, events};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, options.geometry.x,
                       options.geometry.y, options.geometry.width, options.geometry.height, 0,
@@ -201,11 +235,19 @@ int main(int argc, char** argv) {
                 if (!ready) {
                     ready = true;
                     if (options.grabPointer && !GrabPointer(c, window)) return 1;
+                    if (options.grabKeyboard && !GrabKeyboard(c, window)) return 1;
                     WriteFile(options.readyPath, std::to_string(window));
                 }
                 break;
             case XCB_BUTTON_PRESS:
                 WriteFile(options.pressesPath, std::to_string(++presses));
+                break;
+            case XCB_CONFIGURE_NOTIFY:
+                if (ready && options.vanishOnRaise) {
+                    xcb_destroy_window(c, window);
+                    xcb_disconnect(c);
+                    return 0;
+                }
                 break;
         }
         std::free(event);

@@ -19,7 +19,9 @@ public:
         Rect geometry{100, 100, 400, 300};      // the client area the window asks for
         std::optional<Rect> child;              // a child window, in window coordinates
         bool overrideRedirect = false;
-        bool grabPointer = false;  // holds an active grab of the pointer once mapped
+        bool grabPointer = false;    // holds an active grab of the pointer once mapped
+        bool grabKeyboard = false;   // holds an active grab of the keyboard once mapped
+        bool vanishOnRaise = false;  // destroys the window when asked to restack it
     };
 
     TestClientWindow(const XSession& session, const Options& options);

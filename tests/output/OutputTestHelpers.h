@@ -16,10 +16,10 @@
 #include <vector>
 
 #include <linux/capability.h>
-#include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "MountedTmpfs.h"
 #include "output/OutputStream.h"
 
 // The bytes of a regular file; nothing for anything else.
@@ -112,19 +112,11 @@ private:
 // where mounting is not permitted.
 class SmallFileSystem {
 public:
-    explicit SmallFileSystem(const std::string& options) {
-        ok_ = mount("tmpfs", folder_.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    options.c_str()) == 0;
-    }
-    ~SmallFileSystem() {
-        if (ok_) umount2(folder_.Path().c_str(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-    bool Ok() const { return ok_; }
+    explicit SmallFileSystem(const std::string& options) : mount_(folder_.Path(), options) {}
+    bool Ok() const { return mount_.Ok(); }
     const TempFolder& Folder() const { return folder_; }
 
 private:
     TempFolder folder_;
-    bool ok_ = false;
+    MountedTmpfs mount_;
 };

@@ -1,0 +1,293 @@
+// Faults the running program must survive, on the real main window over the real X
+// display, with other X clients doing what users' programs do: a picked window that
+// goes before the shot, a window half off the screen, the pointer or the keyboard held
+// by someone else or a button already down when a pick starts, a full disk during a
+// save and a temporary folder nobody may write during a hand-off. Each time the window
+// is shown again, the picture is kept and, where a command failed, the user is told.
+#include "app/MainFormUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "DesktopDriver.h"
+#include "DisplayTestMain.h"
+#include "ModalAnswerer.h"
+#include "MountedTmpfs.h"
+#include "ProgramUnderTest.h"
+#include "ScopedEnvironment.h"
+#include "TestClientPattern.h"
+#include "TestClientWindow.h"
+#include "TestPictures.h"
+#include "platform/FakeShell.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class FaultsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        platform = MakeX11Platform();
+        auto fakeShell = std::make_unique<FakeShell>();
+        shell = fakeShell.get();
+        platform->shell = std::move(fakeShell);
+        form = std::make_unique<TfrmPMDMain>(*platform);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->imgScreenShot->Bitmap() = picture;
+        form->SetImageShown(true, false);
+    }
+
+    // Runs a command as the application object does: an error that escapes it is what
+    // the user is shown. Message boxes the command shows itself are answered and kept.
+    void Run(QAction* action) {
+        ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                told << box->text();
+                box->accept();
+            }
+        });
+        try {
+            action->trigger();
+        } catch (const std::exception& error) {
+            told << error.what();
+        }
+    }
+
+    // Picks with the mouse: a click at the point once the pick holds the pointer.
+    void PickAt(int x, int y) {
+        QTimer clicker;
+        clicker.setInterval(20);
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (!form->PickRunning()) return;
+            clicker.stop();
+            desktop.Click(x, y);
+        });
+        clicker.start();
+        Run(form->actCaptureWindow);
+    }
+
+    bool MainWindowShown() {
+        return form->isVisible() &&
+               WaitUntil([&] { return desktop.WindowViewable(form->winId()); }, 5s);
+    }
+
+    const Bitmap32& Shown() const { return form->imgScreenShot->Bitmap(); }
+
+    // An odd size with red on blue, unlike anything a capture gives.
+    const Bitmap32 picture = MakePatternPicture(37, 21);
+    DesktopDriver desktop{TestSession().Display()};
+    std::unique_ptr<Platform> platform;
+    FakeShell* shell = nullptr;
+    std::unique_ptr<TfrmPMDMain> form;
+    QStringList told;
+};
+
+bool ToldAbout(const QStringList& told, const std::string& words) {
+    return told.size() == 1 && told.front().toStdString().find(words) != std::string::npos;
+}
+
+TEST_F(FaultsTest, AWindowThatGoesBetweenPickAndShotLeavesThePictureAsItWas) {
+    TestClientWindow::Options options;
+    options.geometry = Rect{300, 300, 700, 600};
+    options.vanishOnRaise = true;
+    TestClientWindow client(TestSession(), options);
+
+    PickAt(500, 450);
+    ASSERT_TRUE(WaitUntil([&] { return !desktop.WindowViewable(client.Id()); }, 5s))
+        << "the picked window was meant to vanish when activated";
+    EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
+    EXPECT_TRUE(MainWindowShown());
+    EXPECT_EQ(Shown(), picture);
+    EXPECT_EQ(form->UndoCount(), 1) << "the copy taken before the shot stays in the history";
+}
+
+TEST_F(FaultsTest, AWindowHalfOffTheScreenIsCapturedWholeWithTheHiddenPartBlack) {
+    TestClientWindow::Options options;
+    options.geometry = Rect{1920 - 150, 400, 1920 + 150, 600};
+    TestClientWindow client(TestSession(), options);
+    desktop.Run({"xdotool", "windowmove", std::to_string(client.Id()), "1770", "400"});
+    const auto frame = desktop.FrameGeometry(client.Id());
+    const auto inner = desktop.WindowGeometry(client.Id());
+    ASSERT_TRUE(frame && inner);
+    ASSERT_GT(frame->Right, 1920) << "the window manager kept the window on the screen";
+
+    PickAt(inner->Left + 20, inner->Top + 20);
+    EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
+    EXPECT_TRUE(MainWindowShown());
+    ASSERT_EQ(Shown().Width(), frame->Width());
+    ASSERT_EQ(Shown().Height(), frame->Height());
+    const int y = inner->Top - frame->Top + 10;
+    const int lastOnScreen = 1919 - frame->Left;
+    EXPECT_EQ(Shown().Pixel(lastOnScreen, y), kTestClientTopLeft | 0xFF000000u);
+    for (int x = lastOnScreen + 1; x < Shown().Width(); ++x)
+        ASSERT_EQ(Shown().Pixel(x, y), MakeColor32(0, 0, 0)) << "column " << x;
+    EXPECT_EQ(form->UndoCount(), 1);
+}
+
+// Someone else has the pointer when a pick starts.
+struct PointerHolder {
+    const char* name;
+    std::function<std::unique_ptr<TestClientWindow>(DesktopDriver&)> hold;
+    std::function<void(DesktopDriver&)> release;
+};
+
+class PointerHeldTest : public FaultsTest, public testing::WithParamInterface<PointerHolder> {};
+
+TEST_P(PointerHeldTest, ThePickIsRefusedWithAMessageAndWorksOnceThePointerIsFree) {
+    std::unique_ptr<TestClientWindow> holder = GetParam().hold(desktop);
+
+    PickAt(900, 700);
+    EXPECT_TRUE(ToldAbout(told, "holding the mouse")) << told.join("\n").toStdString();
+    EXPECT_TRUE(MainWindowShown());
+    EXPECT_EQ(Shown(), picture);
+    EXPECT_EQ(form->UndoCount(), 0);
+
+    GetParam().release(desktop);
+    holder.reset();
+    TestClientWindow::Options options;
+    options.geometry = Rect{800, 600, 1000, 800};
+    TestClientWindow target(TestSession(), options);
+    told.clear();
+    PickAt(900, 700);
+    EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
+    EXPECT_NE(Shown(), picture) << "the pick works again";
+    EXPECT_EQ(form->UndoCount(), 1);
+}
+
+std::unique_ptr<TestClientWindow> PressOver(DesktopDriver& desktop, std::optional<Rect> window) {
+    std::unique_ptr<TestClientWindow> client;
+    if (window) {
+        TestClientWindow::Options options;
+        options.geometry = *window;
+        client = std::make_unique<TestClientWindow>(TestSession(), options);
+    }
+    desktop.MoveMouse(window ? window->Left + 10 : 5, window ? window->Top + 10 : 1075);
+    desktop.ButtonDown(1);
+    return client;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PointerHeldTest,
+    testing::Values(PointerHolder{"ButtonAlreadyDownOverTheDesktop",
+                                  [](DesktopDriver& d) { return PressOver(d, std::nullopt); },
+                                  [](DesktopDriver& d) { d.ButtonUp(1); }},
+                    PointerHolder{"ButtonAlreadyDownOverAnotherWindow",
+                                  [](DesktopDriver& d) {
+                                      return PressOver(d, Rect{100, 100, 300, 300});
+                                  },
+                                  [](DesktopDriver& d) { d.ButtonUp(1); }},
+                    PointerHolder{"AnotherClientGrabsThePointer",
+                                  [](DesktopDriver&) {
+                                      TestClientWindow::Options options;
+                                      options.geometry = Rect{100, 100, 300, 300};
+                                      options.grabPointer = true;
+                                      return std::make_unique<TestClientWindow>(TestSession(),
+                                                                                options);
+                                  },
+                                  [](DesktopDriver&) {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FaultsTest, WhileAnotherClientHoldsTheKeyboardCommandsWorkAndHotkeysComeBackAfter) {
+    TestClientWindow::Options options;
+    options.geometry = Rect{100, 100, 300, 300};
+    options.grabKeyboard = true;
+    auto holder = std::make_unique<TestClientWindow>(TestSession(), options);
+
+    desktop.Key("Print");  // goes to the holder
+    QTest::qWait(300);
+    EXPECT_EQ(Shown(), picture);
+    Run(form->actCaptureScreen);
+    EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
+    EXPECT_EQ(Shown().Width(), 1920) << "the menu's capture needs no keyboard";
+    EXPECT_TRUE(MainWindowShown());
+
+    holder.reset();
+    form->imgScreenShot->Bitmap() = picture;
+    desktop.Key("Print");
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            QTest::qWait(20);
+            return Shown().Width() == 1920;
+        },
+        10s))
+        << "the hotkey is heard again once the keyboard is free";
+}
+
+// A picture whose BMP file cannot fit on the small disk.
+TEST_F(FaultsTest, AFullDiskDuringASaveIsToldAndLosesNeitherThePictureNorTheOldFile) {
+    PrivateFolder folder;
+    MountedTmpfs disk(folder.Path(), "size=256k,mode=0755");
+    if (!disk.Ok()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    const Bitmap32 big = MakeNoisePicture(400, 300);  // 480 kB as a bitmap
+    form->imgScreenShot->Bitmap() = big;
+    const std::string path = folder.Path() + "/shot.bmp";
+    std::ofstream(path) << "the old file";
+
+    auto save = [&](const std::string& target) {
+        ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                dialog->selectNameFilter(dialog->nameFilters().at(0));
+                dialog->findChild<QLineEdit*>("fileNameEdit")
+                    ->setText(QString::fromStdString(target));
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                told << box->text();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            }
+        });
+        form->actSaveScreenShot->trigger();
+    };
+    save(path);
+    ASSERT_EQ(told.size(), 2) << "the overwrite question, then the error";
+    EXPECT_NE(told[1].toStdString().find(path), std::string::npos) << told[1].toStdString();
+    EXPECT_NE(told[1].toStdString().find(std::strerror(ENOSPC)), std::string::npos)
+        << told[1].toStdString();
+    std::string old;
+    std::getline(std::ifstream(path), old);
+    EXPECT_EQ(old, "the old file");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1)
+        << "no part of the new file is left";
+    EXPECT_EQ(Shown(), big);
+
+    PrivateFolder roomy;
+    told.clear();
+    save(roomy.Path() + "/shot.bmp");
+    EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
+    EXPECT_EQ(fs::file_size(roomy.Path() + "/shot.bmp"), 54u + 400 * 300 * 4);
+}
+
+TEST_F(FaultsTest, ATemporaryFolderNobodyMayWriteIsToldAtEachHandOff) {
+    PrivateFolder folder;
+    MountedTmpfs readOnly(folder.Path(), "size=64k", MS_RDONLY);
+    if (!readOnly.Ok()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    ScopedEnvironment environment;
+    environment.Set("TMPDIR", folder.Path());
+
+    for (QAction* handOff : {form->actOpenInEditor, form->actSendViaEmail}) {
+        told.clear();
+        Run(handOff);
+        EXPECT_TRUE(ToldAbout(told, "Could not make a temporary file in \"" + folder.Path() +
+                                        "\": " + std::strerror(EROFS)))
+            << told.join("\n").toStdString();
+    }
+    EXPECT_TRUE(shell->Opened().empty());
+    EXPECT_TRUE(shell->Mailed().empty());
+    EXPECT_EQ(Shown(), picture);
+    EXPECT_TRUE(form->actOpenInEditor->isEnabled());
+}
+
+}  // namespace
