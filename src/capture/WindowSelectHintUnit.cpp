@@ -38,8 +38,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect rect, const char* cap
 }  // namespace
 
 QPoint HintCornerPosition(int tag, const Rect& primaryScreen, QSize hintSize) {
-    if (tag == 0)
-        return QPoint(primaryScreen.Left + kCornerMargin, primaryScreen.Top + kCornerMargin);
+    if (tag == 0) return QPoint(primaryScreen.Left + kCornerMargin, primaryScreen.Top + kCornerMargin);
     return QPoint(primaryScreen.Right - hintSize.width() - kCornerMargin,
                   primaryScreen.Bottom - hintSize.height() - kCornerMargin);
 }
