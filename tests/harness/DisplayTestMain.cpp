@@ -5,13 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 
 namespace {
+
 XSession* sharedSession = nullptr;
+
+// The display's size: PMDS_TEST_SCREEN_SIZE as "WIDTHxHEIGHT" (set by the build for the
+// test programs that need a large desktop), else the default.
+XSession::Options SessionOptions() {
+    XSession::Options options;
+    if (const char* size = std::getenv("PMDS_TEST_SCREEN_SIZE"))
+        std::sscanf(size, "%dx%d", &options.width, &options.height);
+    return options;
 }
+
+}  // namespace
 
 XSession& TestSession() { return *sharedSession; }
 
@@ -23,7 +35,7 @@ int main(int argc, char** argv) {
     // program starts from a configuration of its own.
     PrivateFolder configuration;
     setenv("XDG_CONFIG_HOME", configuration.Path().c_str(), 1);
-    auto session = std::make_unique<XSession>();
+    auto session = std::make_unique<XSession>(SessionOptions());
     sharedSession = session.get();
     setenv("DISPLAY", session->Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
