@@ -14,14 +14,19 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    RunCommand([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+void TApplication::RunCommand(const std::function<void()>& command) {
     try {
-        return QApplication::notify(receiver, event);
+        command();
     } catch (const std::exception& error) {
         ShowException(QString::fromUtf8(error.what()));
     } catch (...) {
         ShowException(QString());
     }
-    return false;
 }
 
 void TApplication::ShowException(const QString& message) {

@@ -1,6 +1,8 @@
 // The global hotkeys of the main window and their dispatch to the capture commands.
 #include "app/MainFormUnit.h"
 
+#include "app/Application.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -27,7 +29,8 @@ void CloseOpenMenus() {
 
 void TfrmPMDMain::RegisterHotkeys() {
     HotkeyService& hotkeys = *platform_.hotkeys;
-    hotkeys.SetHandler([this](uint32_t identifier) { WMHotkey(identifier); });
+    hotkeys.SetHandler(
+        [this](uint32_t identifier) { TApplication::RunCommand([&] { WMHotkey(identifier); }); });
     // A chord that another program holds is silently absent; the commands stay on the
     // menu and the buttons.
     for (const HotkeyRow& row : kHotkeys) {

@@ -2,6 +2,7 @@
 
 #include "app/ActionBinding.h"
 #include "app/AnchorLayout.h"
+#include "app/Application.h"
 #include "app/ArtWork.h"
 
 #include <QAction>
@@ -132,7 +133,9 @@ void TfrmPMDMain::CreateActions() {
         action->setProperty("category", row.category);
         action->setShortcut(row.shortcut);
         if (row.picture >= 0) action->setIcon(ActionPicture(row.picture));
-        connect(action, &QAction::triggered, this, row.handler);
+        connect(action, &QAction::triggered, this, [this, handler = row.handler] {
+            TApplication::RunCommand([&] { (this->*handler)(); });
+        });
         addAction(action);  // the shortcuts work wherever the focus is in the window
         this->*row.field = action;
     }

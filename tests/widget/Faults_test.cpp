@@ -48,8 +48,8 @@ protected:
         form->SetImageShown(true, false);
     }
 
-    // Runs a command as the application object does: an error that escapes it is what
-    // the user is shown. Message boxes the command shows itself are answered and kept.
+    // Runs a command; the message boxes it shows, errors among them, are answered and
+    // what they say is kept.
     void Run(QAction* action) {
         ModalAnswerer answerer([&](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -57,11 +57,7 @@ protected:
                 box->accept();
             }
         });
-        try {
-            action->trigger();
-        } catch (const std::exception& error) {
-            told << error.what();
-        }
+        action->trigger();
     }
 
     // Picks with the mouse: a click at the point once the pick holds the pointer.

@@ -38,8 +38,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
-    // Runs the command as the application object does, answering its dialogs: the save
-    // dialog with the file-type entry and the path; what the user is told is kept.
+    // Runs the command, answering its dialogs: the save dialog with the file-type entry
+    // and the path; what the message boxes say is kept.
     void Run(QAction* action, int entry = 0, const std::string& path = {}) {
         ModalAnswerer answerer([&](QWidget* modal) {
             if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
@@ -52,11 +52,7 @@ protected:
                 box->accept();
             }
         });
-        try {
-            action->trigger();
-        } catch (const std::exception& error) {
-            told << error.what();
-        }
+        action->trigger();
     }
 
     double SecondsOf(const std::function<void()>& work) {
