@@ -232,6 +232,7 @@ int main(int argc, char** argv) {
                 break;
             case XCB_CONFIGURE_NOTIFY:
                 if (ready && options.vanishOnRaise) {
+                    std::free(event);
                     xcb_destroy_window(c, window);
                     xcb_disconnect(c);
                     return 0;
