@@ -15,6 +15,8 @@ ctest --preset release --parallel "$jobs" "$@"
 
 cmake --preset asan
 cmake --build --preset asan
+# The soak test's rounds under the sanitizers feed LeakSanitizer; a few are enough.
+PMDS_SOAK_ROUNDS=${PMDS_SOAK_ROUNDS:-12} \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
