@@ -2,6 +2,7 @@
 
 #include "platform/TempFiles.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
@@ -13,4 +14,10 @@ std::string MakeTempFileName(const std::string& prefix, const std::string& exten
         throw std::runtime_error("Could not make a temporary file in \"" + folder +
                                  "\": " + error.code().message());
     }
+}
+
+void RemoveTempFile(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    std::filesystem::remove(std::filesystem::path(path).parent_path(), ignored);
 }

@@ -11,3 +11,6 @@
 // std::runtime_error with a text for the user that names the folder and the reason:
 //   Could not make a temporary file in "/tmp": Read-only file system
 std::string MakeTempFileName(const std::string& prefix, const std::string& extension);
+
+// Removes a file made by MakeTempFileName and its folder.
+void RemoveTempFile(const std::string& path);

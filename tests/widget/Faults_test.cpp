@@ -266,24 +266,47 @@ TEST_F(FaultsTest, AFullDiskDuringASaveIsToldAndLosesNeitherThePictureNorTheOldF
     EXPECT_EQ(fs::file_size(roomy.Path() + "/shot.bmp"), 54u + 400 * 300 * 4);
 }
 
-TEST_F(FaultsTest, ATemporaryFolderNobodyMayWriteIsToldAtEachHandOff) {
+// What is wrong with the temporary folder at a hand-off, and what the user must read.
+struct TempFolderFault {
+    const char* name;
+    unsigned long mountFlags;
+    std::function<std::string(const std::string& folder)> told;
+};
+
+class TempFolderTest : public FaultsTest, public testing::WithParamInterface<TempFolderFault> {};
+
+TEST_P(TempFolderTest, EachHandOffTellsWhyAndLeavesNothingBehind) {
     PrivateFolder folder;
-    MountedTmpfs readOnly(folder.Path(), "size=64k", MS_RDONLY);
-    if (!readOnly.Ok()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    MountedTmpfs disk(folder.Path(), "size=64k,mode=0755", GetParam().mountFlags);
+    if (!disk.Ok()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
     ScopedEnvironment environment;
     environment.Set("TMPDIR", folder.Path());
+    const Bitmap32 big = MakeNoisePicture(400, 300);  // far more than 64 kB in any format
+    form->imgScreenShot->Bitmap() = big;
 
     for (QAction* handOff : {form->actOpenInEditor, form->actSendViaEmail}) {
         told.clear();
         Run(handOff);
-        EXPECT_TRUE(ToldAbout(told, "Could not make a temporary file in \"" + folder.Path() +
-                                        "\": " + std::strerror(EROFS)))
-            << told.join("\n").toStdString();
+        EXPECT_TRUE(ToldAbout(told, GetParam().told(folder.Path())))
+            << handOff->objectName().toStdString() << ": " << told.join("\n").toStdString();
+        EXPECT_TRUE(fs::is_empty(folder.Path())) << "no folder or part of a file is left";
     }
     EXPECT_TRUE(shell->Opened().empty());
     EXPECT_TRUE(shell->Mailed().empty());
-    EXPECT_EQ(Shown(), picture);
+    EXPECT_EQ(Shown(), big);
     EXPECT_TRUE(form->actOpenInEditor->isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TempFolderTest,
+    testing::Values(TempFolderFault{"NobodyMayWrite", MS_RDONLY,
+                                    [](const std::string& folder) {
+                                        return "Could not make a temporary file in \"" + folder +
+                                               "\": " + std::strerror(EROFS);
+                                    }},
+                    TempFolderFault{
+                        "FullDisk", 0,
+                        [](const std::string&) { return std::string(std::strerror(ENOSPC)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
