@@ -1,26 +1,52 @@
-// Hiding the main window to the notification area and showing it again.
+// Hiding the main window to the notification area and showing it again: the first
+// showing that arms the icon, the icon itself, the minimise command, the hand-over
+// of a second start and the start switch.
 #include "app/MainFormUnit.h"
 
+#include "app/CommandLine.h"
+
+#include <QShowEvent>
 #include <QSystemTrayIcon>
+#include <QWindowStateChangeEvent>
 
 void TfrmPMDMain::FormShow() {
     if (FirstShowDone) return;
     triProgramIcon->show();
+    connect(triProgramIcon, &QSystemTrayIcon::activated, this,
+            &TfrmPMDMain::triProgramIconMouseDown);
     FirstShowDone = true;
 }
 
-void TfrmPMDMain::FormPaint() {}
+void TfrmPMDMain::FormPaint() {
+    // Hidden only once the first picture of the window has reached the screen.
+    if (firstPaintPending_ && StartedMinimized())
+        QMetaObject::invokeMethod(this, &TfrmPMDMain::HideMainWindow, Qt::QueuedConnection);
+    firstPaintPending_ = false;
+}
 
 void TfrmPMDMain::MinimizeClick() {
     NormaliseSelection();
     Editor.Selecting = false;
     Editor.Drawing = false;
     UpdateCommandState();
-    hide();
+    HideMainWindow();
+}
+
+// A hidden window withdraws from the screen and from the taskbar. Its only ways
+// back are the icon and a second start, so where no notification area can hold the
+// icon, the window is minimised instead and stays on the taskbar.
+void TfrmPMDMain::HideMainWindow() {
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        hide();
+    else if (isVisible() && !isMinimized())
+        platform_.desktop->MinimizeWindow(static_cast<WindowId>(winId()));
 }
 
 void TfrmPMDMain::RestoreClick() {
-    if (isMinimized()) showNormal();
+    // Only the minimised flag goes; a maximised window comes back maximised.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    // Showing a hidden window runs this once more, nested, from the show notification;
+    // the nested run finds the window shown, which notifies nothing, so it ends there.
     show();
     raise();
     activateWindow();
@@ -30,4 +56,42 @@ void TfrmPMDMain::WMShowWindow(bool shown) {
     if (shown && FirstShowDone) RestoreClick();
 }
 
+void TfrmPMDMain::triProgramIconMouseDown(QSystemTrayIcon::ActivationReason reason) {
+    // A press of the left, right or middle button; the second press of a double
+    // click does not count again.
+    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context &&
+        reason != QSystemTrayIcon::MiddleClick)
+        return;
+    if (isVisible() && !isMinimized())
+        MinimizeClick();
+    else
+        RestoreClick();
+}
+
 void TfrmPMDMain::actHideToTrayExecute() { MinimizeClick(); }
+
+void TfrmPMDMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FormShow();
+    // Our own showing of the window, not the window system's mapping of it again
+    // after a minimise, which reaches changeEvent.
+    if (!event->spontaneous()) WMShowWindow(true);
+}
+
+void TfrmPMDMain::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    FormPaint();
+}
+
+// The window manager's minimise (title-bar button or window menu) hides the window
+// instead, and the window's coming back from a minimise shows it in front.
+void TfrmPMDMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !FirstShowDone) return;
+    const bool wasMinimized =
+        static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    if (!wasMinimized && isMinimized())
+        MinimizeClick();
+    else if (wasMinimized && !isMinimized() && isVisible())
+        RestoreClick();
+}

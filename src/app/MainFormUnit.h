@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <QMainWindow>
+#include <QSystemTrayIcon>
 #include <cstdint>
 
 class QAction;
@@ -12,9 +13,9 @@ class QActionGroup;
 class QFrame;
 class QMenu;
 class QPushButton;
-class QSystemTrayIcon;
 class QToolButton;
 class QWidget;
+struct RollChange;
 
 // The main window: the owner of every control, action and piece of state.
 class TfrmPMDMain : public QMainWindow {
@@ -106,11 +107,13 @@ public:
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
-    // Hiding and showing.
+    // Hiding and showing (MainFormTray.cpp), the two heights (MainFormRollUp.cpp).
     void MinimizeClick();
     void RestoreClick();
     // The hand-over of a second start and the system's own show notification.
     void WMShowWindow(bool shown);
+    // A press of any mouse button on the notification-area icon.
+    void triProgramIconMouseDown(QSystemTrayIcon::ActivationReason reason);
     void SetImageShown(bool shown, bool force);
 
     // Editor state and command enabling.
@@ -150,13 +153,24 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Hiding and showing.
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateActions();
     void CreateControls();
     void CreateMenus();
     void TrackShiftKey(QEvent* event);
+
+    // Hiding and showing, and the two heights.
+    void HideMainWindow();
+    int FrameHeight() const;
+    int ClientHeight() const;
+    void SetImageAreaVisible(bool shown);
+    void ApplyRollChange(const RollChange& change, int frameHeight);
+    bool firstPaintPending_ = true;
 
     Platform& platform_;
     QActionGroup* toolGroup_;

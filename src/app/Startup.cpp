@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/MainFormUnit.h"
 #include "platform/HandOverChannel.h"
 #include "platform/InstanceLock.h"
@@ -42,6 +43,7 @@ void RunMainWindow(int argc, char** argv, const std::string& folder) {
 }  // namespace
 
 int RunPelimondScreenShot(int argc, char** argv) {
+    KeepCommandLine(argc, argv);
     std::string folder;
     std::optional<InstanceLock> lock;
     try {

@@ -22,4 +22,8 @@ public:
     // Gives a window of ours the X class that other programs find it by.
     virtual void SetWindowClass(WindowId window, const std::string& instanceName,
                                 const std::string& className) = 0;
+
+    // Asks the window manager to minimise a shown window of ours, as the window's
+    // minimise button does.
+    virtual void MinimizeWindow(WindowId window) = 0;
 };

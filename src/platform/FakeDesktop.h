@@ -3,6 +3,7 @@
 #include "platform/Desktop.h"
 
 #include <map>
+#include <vector>
 
 // A desktop held in memory, for tests without an X server.
 class FakeDesktop : public Desktop {
@@ -11,6 +12,7 @@ public:
     Rect primaryScreenRect{0, 0, 1920, 1080};
     Rect workArea{0, 0, 1920, 1040};
     std::map<WindowId, std::string> windowClasses;
+    std::vector<WindowId> minimizedWindows;
 
     Rect DesktopRect() const override { return desktopRect; }
     Rect PrimaryScreenRect() const override { return primaryScreenRect; }
@@ -18,4 +20,5 @@ public:
     void SetWindowClass(WindowId window, const std::string&, const std::string& className) override {
         windowClasses[window] = className;
     }
+    void MinimizeWindow(WindowId window) override { minimizedWindows.push_back(window); }
 };

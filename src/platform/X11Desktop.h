@@ -14,6 +14,7 @@ public:
     Rect WorkArea() const override;
     void SetWindowClass(WindowId window, const std::string& instanceName,
                         const std::string& className) override;
+    void MinimizeWindow(WindowId window) override;
 
 private:
     xcb_connection_t* connection_;
