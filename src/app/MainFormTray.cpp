@@ -73,8 +73,8 @@ void TfrmPMDMain::actHideToTrayExecute() { MinimizeClick(); }
 void TfrmPMDMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     FormShow();
-    // Our own showing of the window, not the window system's mapping of it again
-    // after a minimise, which reaches changeEvent.
+    // Our own showing of the window, not the window manager's mapping of it again
+    // after a minimise.
     if (!event->spontaneous()) WMShowWindow(true);
 }
 
@@ -84,14 +84,13 @@ void TfrmPMDMain::paintEvent(QPaintEvent* event) {
 }
 
 // The window manager's minimise (title-bar button or window menu) hides the window
-// instead, and the window's coming back from a minimise shows it in front.
+// instead. Its restoring of a minimised window, where there is no tray, maps and
+// activates the window itself; asking for that once more here could undo a minimise
+// that follows at once.
 void TfrmPMDMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !FirstShowDone) return;
     const bool wasMinimized =
         static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
-    if (!wasMinimized && isMinimized())
-        MinimizeClick();
-    else if (wasMinimized && !isMinimized() && isVisible())
-        RestoreClick();
+    if (!wasMinimized && isMinimized()) MinimizeClick();
 }
