@@ -68,9 +68,13 @@ void TfrmPMDMain::ApplyRollChange(const RollChange& change, int frameHeight) {
     } else {
         resize(width(), frameHeight + change.clientHeight);
     }
+    // Growing to the new limits takes a maximised window out of its maximised state
+    // at the window manager; asked for that state again once shown, it fills the
+    // screen under its new limits.
     if (change.hideAndShow) {
         hide();
         show();
+        platform_.desktop->MaximizeWindow(static_cast<WindowId>(winId()));
     }
     ImageAreaHeight = change.imageAreaHeight;
 }

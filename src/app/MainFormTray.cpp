@@ -5,7 +5,9 @@
 
 #include "app/CommandLine.h"
 
+#include <QApplication>
 #include <QShowEvent>
+#include <QWindow>
 #include <QSystemTrayIcon>
 #include <QWindowStateChangeEvent>
 
@@ -50,6 +52,11 @@ void TfrmPMDMain::RestoreClick() {
     show();
     raise();
     activateWindow();
+    // Hidden and shown again before the window system has reported the hiding, the
+    // window keeps the input focus throughout, but the toolkit's widgets let go of it
+    // when hidden: they are told again that their window is the active one.
+    if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
 }
 
 void TfrmPMDMain::WMShowWindow(bool shown) {

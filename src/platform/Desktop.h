@@ -23,7 +23,8 @@ public:
     virtual void SetWindowClass(WindowId window, const std::string& instanceName,
                                 const std::string& className) = 0;
 
-    // Asks the window manager to minimise a shown window of ours, as the window's
-    // minimise button does.
+    // Ask the window manager to minimise or to maximise a shown window of ours, as
+    // the buttons of the window's title bar do.
     virtual void MinimizeWindow(WindowId window) = 0;
+    virtual void MaximizeWindow(WindowId window) = 0;
 };

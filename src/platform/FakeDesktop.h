@@ -13,6 +13,7 @@ public:
     Rect workArea{0, 0, 1920, 1040};
     std::map<WindowId, std::string> windowClasses;
     std::vector<WindowId> minimizedWindows;
+    std::vector<WindowId> maximizedWindows;
 
     Rect DesktopRect() const override { return desktopRect; }
     Rect PrimaryScreenRect() const override { return primaryScreenRect; }
@@ -21,4 +22,5 @@ public:
         windowClasses[window] = className;
     }
     void MinimizeWindow(WindowId window) override { minimizedWindows.push_back(window); }
+    void MaximizeWindow(WindowId window) override { maximizedWindows.push_back(window); }
 };

@@ -15,8 +15,11 @@ public:
     void SetWindowClass(WindowId window, const std::string& instanceName,
                         const std::string& className) override;
     void MinimizeWindow(WindowId window) override;
+    void MaximizeWindow(WindowId window) override;
 
 private:
+    void SendToWindowManager(WindowId window, const char* messageType,
+                             std::initializer_list<uint32_t> data);
     xcb_connection_t* connection_;
 };
 
