@@ -53,8 +53,8 @@ void TfrmPMDMain::SetImageShown(bool shown, bool force) {
 }
 
 void TfrmPMDMain::SetImageAreaVisible(bool shown) {
-    for (QWidget* area : {pnlBackground, static_cast<QWidget*>(clbVToolbar),
-                          static_cast<QWidget*>(clbHToolbar)})
+    for (QWidget* area :
+         {pnlBackground, static_cast<QWidget*>(clbVToolbar), static_cast<QWidget*>(clbHToolbar)})
         area->setVisible(shown);
 }
 

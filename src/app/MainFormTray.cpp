@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QShowEvent>
-#include <QWindow>
 #include <QSystemTrayIcon>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 void TfrmPMDMain::FormShow() {

@@ -21,7 +21,8 @@ TEST(StartSwitch, OnlyTheExactWordAsTheFirstArgumentStartsHidden) {
         {"a prefix", {"pelimond-screenshot", "minimize"}, false},
         {"the program itself so named", {"minimized"}, false},
     };
-    for (const Row& row : rows) EXPECT_EQ(StartedMinimized(row.commandLine), row.hidden) << row.name;
+    for (const Row& row : rows)
+        EXPECT_EQ(StartedMinimized(row.commandLine), row.hidden) << row.name;
 }
 
 TEST(StartSwitch, TheKeptCommandLineIsACopy) {

@@ -64,98 +64,108 @@ RollChange RolledUpChange(int32_t imageAreaHeight) {
 
 const Row kRows[] = {
     {"FirstCaptureOfTheDesktopIsCutToFourFifthsOfTheWorkArea",
-     With(Shown(DesignWindow()), [](RollInputs& in) {
-         in.pictureWidth = 1920;
-         in.pictureHeight = 1080;
-     }),
+     With(Shown(DesignWindow()),
+          [](RollInputs& in) {
+              in.pictureWidth = 1920;
+              in.pictureHeight = 1080;
+          }),
      // 1536 * 1080 / 1920 + 80 = 944, more than 1040 * 0.8 = 832.
      ShownChange(832, 1, FirstPlacement{192, 104, 1536, 832})},
     {"FirstCaptureOfAWindowTallerThanWideIsFourFifthsOfTheWorkAreaHigh",
-     With(Shown(DesignWindow()), [](RollInputs& in) {
-         in.pictureWidth = 300;
-         in.pictureHeight = 301;
-     }),
+     With(Shown(DesignWindow()),
+          [](RollInputs& in) {
+              in.pictureWidth = 300;
+              in.pictureHeight = 301;
+          }),
      ShownChange(832, 1, FirstPlacement{192, 104, 1536, 832})},
     {"FirstCaptureOfAWidePictureFitsItsHeightBelowTheRollBar",
-     With(Shown(DesignWindow()), [](RollInputs& in) {
-         in.pictureWidth = 1000;
-         in.pictureHeight = 333;
-     }),
+     With(Shown(DesignWindow()),
+          [](RollInputs& in) {
+              in.pictureWidth = 1000;
+              in.pictureHeight = 333;
+          }),
      // 1536 * 333 / 1000 = 511.488: the product first, then one truncation.
      ShownChange(511 + 80, 1, FirstPlacement{192, 104, 1536, 591})},
     {"FirstPlacementTruncatesEachFraction",
-     With(Shown(DesignWindow()), [](RollInputs& in) {
-         in.workAreaWidth = 1366;
-         in.workAreaHeight = 739;
-         in.pictureWidth = 1092;
-         in.pictureHeight = 511;
-     }),
+     With(Shown(DesignWindow()),
+          [](RollInputs& in) {
+              in.workAreaWidth = 1366;
+              in.workAreaHeight = 739;
+              in.pictureWidth = 1092;
+              in.pictureHeight = 511;
+          }),
      // 136.6, 1092.8, 73.9; the tallest is 591.2, and 511 + 80 = 591 is below it.
      ShownChange(591, 1, FirstPlacement{136, 73, 1092, 591})},
     {"AHeightJustAboveFourFifthsIsCutToThemTruncated",
-     With(Shown(DesignWindow()), [](RollInputs& in) {
-         in.workAreaWidth = 1366;
-         in.workAreaHeight = 739;
-         in.pictureWidth = 1092;
-         in.pictureHeight = 512;
-     }),
+     With(Shown(DesignWindow()),
+          [](RollInputs& in) {
+              in.workAreaWidth = 1366;
+              in.workAreaHeight = 739;
+              in.pictureWidth = 1092;
+              in.pictureHeight = 512;
+          }),
      ShownChange(591, 1, FirstPlacement{136, 73, 1092, 591})},
     {"AnEmptyPictureGetsFourFifthsOfTheWorkArea",
-     With(Shown(DesignWindow()), [](RollInputs& in) {
-         in.pictureWidth = 640;
-         in.pictureHeight = 0;
-     }),
+     With(Shown(DesignWindow()),
+          [](RollInputs& in) {
+              in.pictureWidth = 640;
+              in.pictureHeight = 0;
+          }),
      ShownChange(832, 1, FirstPlacement{192, 104, 1536, 832})},
     {"AnotherCaptureWhileShownDoesNothing",
-     With(Shown(DesignWindow()), [](RollInputs& in) {
-         in.shownNow = true;
-         in.imageAreaHeight = 1;
-         in.clientHeight = 832;
-         in.pictureWidth = 100;
-         in.pictureHeight = 100;
-     }),
+     With(Shown(DesignWindow()),
+          [](RollInputs& in) {
+              in.shownNow = true;
+              in.imageAreaHeight = 1;
+              in.clientHeight = 832;
+              in.pictureWidth = 100;
+              in.pictureHeight = 100;
+          }),
      std::nullopt},
     {"ACaptureWhileRolledUpGetsBackTheRememberedHeightInPlace",
-     With(Shown(DesignWindow()), [](RollInputs& in) {
-         in.imageAreaHeight = 617;
-         in.pictureWidth = 100;
-         in.pictureHeight = 100;
-     }),
+     With(Shown(DesignWindow()),
+          [](RollInputs& in) {
+              in.imageAreaHeight = 617;
+              in.pictureWidth = 100;
+              in.pictureHeight = 100;
+          }),
      ShownChange(80 + 617, 617)},
     {"RollingUpRemembersTheHeightBelowTheRollBar",
-     With(DesignWindow(), [](RollInputs& in) {
-         in.shownNow = true;
-         in.imageAreaHeight = 1;
-         in.clientHeight = 697;
-     }),
+     With(DesignWindow(),
+          [](RollInputs& in) {
+              in.shownNow = true;
+              in.imageAreaHeight = 1;
+              in.clientHeight = 697;
+          }),
      RolledUpChange(617)},
     {"RollingUpARolledUpWindowDoesNothing", DesignWindow(), std::nullopt},
     {"ForcedRollingUpAtCreationFixesTheHeight",
-     With(DesignWindow(), [](RollInputs& in) {
-         in.force = true;
-         in.clientHeight = 458;
-     }),
+     With(DesignWindow(),
+          [](RollInputs& in) {
+              in.force = true;
+              in.clientHeight = 458;
+          }),
      RolledUpChange(378)},
     {"AMaximisedWindowIsHiddenAndShownAndNotPlaced",
-     With(Shown(DesignWindow()), [](RollInputs& in) {
-         in.maximised = true;
-         in.pictureWidth = 1920;
-         in.pictureHeight = 1080;
-     }),
+     With(Shown(DesignWindow()),
+          [](RollInputs& in) {
+              in.maximised = true;
+              in.pictureWidth = 1920;
+              in.pictureHeight = 1080;
+          }),
      ShownChange(80, 1, std::nullopt, true)},
     {"AMaximisedWindowPlacedBeforeKeepsItsHeight",
-     With(Shown(DesignWindow()), [](RollInputs& in) {
-         in.maximised = true;
-         in.imageAreaHeight = 500;
-     }),
+     With(Shown(DesignWindow()),
+          [](RollInputs& in) {
+              in.maximised = true;
+              in.imageAreaHeight = 500;
+          }),
      ShownChange(580, 500, std::nullopt, true)},
 };
 
 class RollUpGeometryTest : public testing::TestWithParam<Row> {};
 
-TEST_P(RollUpGeometryTest, Plan) {
-    EXPECT_EQ(PlanSetImageShown(GetParam().in), GetParam().change);
-}
+TEST_P(RollUpGeometryTest, Plan) { EXPECT_EQ(PlanSetImageShown(GetParam().in), GetParam().change); }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RollUpGeometryTest, testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });

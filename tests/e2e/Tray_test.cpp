@@ -158,7 +158,8 @@ TEST_F(TrayTest, EachHideCommandWithdrawsTheWindowAndAPressOnTheIconBringsItBack
     };
     const Row rows[] = {
         {"Esc", [&] { desktop.Key("Escape"); }},
-        {"the Capture menu's item", [&] {
+        {"the Capture menu's item",
+         [&] {
              desktop.Key("alt+c");
              desktop.Key("h");
          }},
@@ -189,8 +190,8 @@ TEST_F(TrayTest, EveryButtonCountsOnItsPressAndADoubleClickOnlyOnce) {
         int button;
         bool hides;
     };
-    for (const Row row : {Row{1, true}, Row{3, false}, Row{2, true}, Row{2, false}, Row{3, true},
-                          Row{1, false}}) {
+    for (const Row row :
+         {Row{1, true}, Row{3, false}, Row{2, true}, Row{2, false}, Row{3, true}, Row{1, false}}) {
         SCOPED_TRACE("button " + std::to_string(row.button));
         PressButton(row.button);
         if (row.hides)
@@ -246,7 +247,8 @@ TEST_F(TrayTest, StartedWithTheSwitchTheWindowIsGoneAfterItsFirstShowingWithTheI
     ChildProcess program = Start({"minimized"});
     ASSERT_TRUE(WaitForIcon());
     std::vector<xcb_window_t> windows;
-    ASSERT_TRUE(WaitUntil([&] { return !(windows = wm.WindowsOfClass(kWindowClass)).empty(); }, 10s));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !(windows = wm.WindowsOfClass(kWindowClass)).empty(); }, 10s));
     const xcb_window_t window = windows.front();
     EXPECT_TRUE(WaitUntil([&] { return wm.FramedWindows().contains(window); }, 10s))
         << "the window manager took the window in: it was shown";
@@ -318,6 +320,18 @@ TEST_F(TrayTest, WithoutATrayHidingMinimisesAndOnceATrayIsBackItHidesAgain) {
     EXPECT_TRUE(WaitHidden(window)) << Describe(window);
     PressIcon(1);
     EXPECT_TRUE(WaitShownInFront(window)) << "not taken for minimised when shown again";
+}
+
+TEST_F(TrayTest, StartedWithTheSwitchWithoutATrayTheWindowIsMinimisedInstead) {
+    TestSession().StopTrayHost();
+    ChildProcess program = Start({"minimized"});
+    std::vector<xcb_window_t> windows;
+    ASSERT_TRUE(
+        WaitUntil([&] { return !(windows = wm.WindowsOfClass(kWindowClass)).empty(); }, 10s));
+    const xcb_window_t window = windows.front();
+    EXPECT_TRUE(WaitUntil([&] { return Minimised(window); }, 10s)) << Describe(window);
+    Activate(window);
+    EXPECT_TRUE(WaitShownInFront(window)) << Describe(window);
 }
 
 TEST_F(TrayTest, RolledUpTheHeightIsFixedAndTheWidthFollowsDownToItsMinimum) {

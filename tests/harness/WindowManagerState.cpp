@@ -28,7 +28,8 @@ WindowManagerState::WindowManagerState(const std::string& display)
     // substructure listeners.
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     Reply<xcb_generic_error_t> error(xcb_request_check(
-        connection_, xcb_change_window_attributes_checked(connection_, root_, XCB_CW_EVENT_MASK, &mask)));
+        connection_,
+        xcb_change_window_attributes_checked(connection_, root_, XCB_CW_EVENT_MASK, &mask)));
     if (error) throw std::runtime_error("cannot watch the root window");
 }
 
@@ -36,21 +37,24 @@ WindowManagerState::~WindowManagerState() { xcb_disconnect(connection_); }
 
 xcb_atom_t WindowManagerState::Atom(const char* name) {
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr));
+        connection_,
+        xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 std::vector<xcb_window_t> WindowManagerState::WindowList(const char* property) {
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection_,
-        xcb_get_property(connection_, 0, root_, Atom(property), XCB_ATOM_WINDOW, 0, 4096), nullptr));
+        xcb_get_property(connection_, 0, root_, Atom(property), XCB_ATOM_WINDOW, 0, 4096),
+        nullptr));
     if (!reply || reply->format != 32) return {};
     const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
     return {ids, ids + xcb_get_property_value_length(reply.get()) / 4};
 }
 
-std::vector<xcb_window_t> WindowManagerState::ClientList() { return WindowList("_NET_CLIENT_LIST"); }
+std::vector<xcb_window_t> WindowManagerState::ClientList() {
+    return WindowList("_NET_CLIENT_LIST");
+}
 
 std::vector<xcb_window_t> WindowManagerState::StackingOrder() {
     return WindowList("_NET_CLIENT_LIST_STACKING");

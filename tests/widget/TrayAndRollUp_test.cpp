@@ -108,8 +108,7 @@ protected:
         if (!f) return "no frame";
         return "frame (" + std::to_string(f->Left) + ", " + std::to_string(f->Top) + ") " +
                std::to_string(f->Width()) + " x " + std::to_string(f->Height()) +
-               (form->isMaximized() ? ", maximised" : "") +
-               (form->isVisible() ? "" : ", hidden");
+               (form->isMaximized() ? ", maximised" : "") + (form->isVisible() ? "" : ", hidden");
     }
 
     int MenuHeight() const { return form->menuBar()->height(); }
@@ -221,9 +220,9 @@ TEST_F(TrayAndRollUpTest, ShownTheWindowKeepsTheWholeVerticalToolBar) {
         },
         10s));
     const QRect last = form->btnOpenInEditor->geometry();
-    EXPECT_EQ(form->clbVToolbar->height() - (last.bottom() + 1) -
-                  form->clbVToolbar->frameWidth(),
-              last.left()) << "the margin under the last button equals the one on its left";
+    EXPECT_EQ(form->clbVToolbar->height() - (last.bottom() + 1) - form->clbVToolbar->frameWidth(),
+              last.left())
+        << "the margin under the last button equals the one on its left";
 }
 
 TEST_F(TrayAndRollUpTest, UnrollingAMaximisedWindowHidesAndShowsItAndDoesNotPlaceIt) {
@@ -247,8 +246,8 @@ TEST_F(TrayAndRollUpTest, UnrollingAMaximisedWindowHidesAndShowsItAndDoesNotPlac
             QCoreApplication::processEvents();
             return form->isMaximized() && Frame() == workArea;
         },
-        10s)) << "maximised over the whole work area, now that its height is free: "
-                << Describe();
+        10s))
+        << "maximised over the whole work area, now that its height is free: " << Describe();
 }
 
 TEST_F(TrayAndRollUpTest, StartedMinimizedTheWindowIsPaintedBeforeItHides) {
