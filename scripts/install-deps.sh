@@ -11,7 +11,7 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev libcurl4-openssl-dev
   xdg-utils fp-utils-3.2.2
   xvfb xauth openbox trayer xdotool xclip x11-utils x11-apps imagemagick
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libchm-bin
   python3 util-linux procps
 )
 

@@ -2,6 +2,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/PointerGrab.h"
+#include "platform/Shell.h"
 
 #include <memory>
 
@@ -10,6 +11,7 @@
 struct Platform {
     std::unique_ptr<Desktop> desktop;
     std::unique_ptr<PointerGrabber> pointerGrabber;
+    std::unique_ptr<Shell> shell;
 };
 
 // The X11 services over Qt's connection to the X server.

@@ -35,6 +35,8 @@ public:
     bool WindowViewable(unsigned long window);
     std::string WindowName(unsigned long window);
     unsigned long ActiveWindow();
+    // Asks the window to close, as its title bar's close button does (WM_DELETE_WINDOW).
+    void CloseWindow(unsigned long window);
 
     // The clipboard's content for a target such as "image/png"; empty when none.
     std::string ReadClipboard(const std::string& target);
