@@ -16,7 +16,8 @@ constexpr int kTimerInterval = 100;  // ms
 // texts of the hint fit their labels.
 QFont TahomaFont(int pixelHeight) {
     QFont font;
-    font.setFamilies({"Tahoma", "Liberation Sans", "Arial", "Nimbus Sans", "DejaVu Sans Condensed"});
+    font.setFamilies(
+        {"Tahoma", "Liberation Sans", "Arial", "Nimbus Sans", "DejaVu Sans Condensed"});
     font.setPixelSize(pixelHeight);
     return font;
 }
@@ -44,14 +45,16 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect rect, const char* cap
 // cut at the bottom: such a label grows downwards as far as its text needs.
 void GrowToItsText(QLabel* label) {
     const QRect needed = label->fontMetrics().boundingRect(
-        QRect(QPoint(0, 0), label->size()), int(label->alignment()) | Qt::TextWordWrap, label->text());
+        QRect(QPoint(0, 0), label->size()), int(label->alignment()) | Qt::TextWordWrap,
+        label->text());
     label->resize(label->width(), std::max(label->height(), needed.height()));
 }
 
 }  // namespace
 
 QPoint HintCornerPosition(int tag, const Rect& primaryScreen, QSize hintSize) {
-    if (tag == 0) return QPoint(primaryScreen.Left + kCornerMargin, primaryScreen.Top + kCornerMargin);
+    if (tag == 0)
+        return QPoint(primaryScreen.Left + kCornerMargin, primaryScreen.Top + kCornerMargin);
     return QPoint(primaryScreen.Right - hintSize.width() - kCornerMargin,
                   primaryScreen.Bottom - hintSize.height() - kCornerMargin);
 }

@@ -40,7 +40,8 @@ constexpr Rect kMenuArea{1200, 150, 1400, 300};
 constexpr Point kBareDesktop{1200, 950};
 
 Point Centre(const Rect& r) {
-    return Point{static_cast<int32_t>(r.Left + r.Width() / 2), static_cast<int32_t>(r.Top + r.Height() / 2)};
+    return Point{static_cast<int32_t>(r.Left + r.Width() / 2),
+                 static_cast<int32_t>(r.Top + r.Height() / 2)};
 }
 
 bool Inside(const Rect& inner, const Rect& outer) {
@@ -50,7 +51,8 @@ bool Inside(const Rect& inner, const Rect& outer) {
 
 // Processes events until the condition holds; each pass sleeps until an event comes
 // or 20 ms pass.
-bool ProcessEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+bool ProcessEventsUntil(const std::function<bool()>& condition,
+                        std::chrono::milliseconds timeout = 5s) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
@@ -100,7 +102,8 @@ protected:
     static void SetUpTestSuite() {
         qInstallMessageHandler(CountXcbErrors);
         XSession& session = TestSession();
-        plain = new TestClientWindow(session, WithChild(TitledWindow(kPlainTitle, kPlainArea), kPlainChild));
+        plain = new TestClientWindow(session,
+                                     WithChild(TitledWindow(kPlainTitle, kPlainArea), kPlainChild));
         untitled = new TestClientWindow(session, TitledWindow("", kUntitledArea));
         unicode = new TestClientWindow(session, TitledWindow(kUnicodeTitle, kUnicodeArea));
         latin1 = new TestClientWindow(session, Latin1NamedWindow(kLatin1Title, kLatin1Area));
@@ -108,7 +111,8 @@ protected:
         menu = new TestClientWindow(session, OverrideRedirect(TitledWindow(kMenuTitle, kMenuArea)));
     }
     static void TearDownTestSuite() {
-        for (TestClientWindow* client : {plain, untitled, unicode, latin1, halfOff, menu}) delete client;
+        for (TestClientWindow* client : {plain, untitled, unicode, latin1, halfOff, menu})
+            delete client;
         qInstallMessageHandler(nullptr);
     }
 
@@ -175,14 +179,12 @@ TEST_F(WindowPickerOnX, WindowTitleDecodesEachKindOfName) {
         uint32_t window;
         std::string expected;
     } rows[] = {
-        {"plain", plain->Id(), kPlainTitle},
-        {"empty", untitled->Id(), ""},
-        {"UTF-8", unicode->Id(), kUnicodeTitle},
-        {"Latin-1 WM_NAME", latin1->Id(), kLatin1Title},
-        {"root", desktop().DesktopWindow(), ""},
-        {"none", 0, ""},
+        {"plain", plain->Id(), kPlainTitle},     {"empty", untitled->Id(), ""},
+        {"UTF-8", unicode->Id(), kUnicodeTitle}, {"Latin-1 WM_NAME", latin1->Id(), kLatin1Title},
+        {"root", desktop().DesktopWindow(), ""}, {"none", 0, ""},
     };
-    for (const auto& row : rows) EXPECT_EQ(desktop().WindowTitle(row.window), row.expected) << row.name;
+    for (const auto& row : rows)
+        EXPECT_EQ(desktop().WindowTitle(row.window), row.expected) << row.name;
 }
 
 TEST_F(WindowPickerOnX, WindowRectIsTheOuterFrameOffScreenPartIncluded) {
@@ -204,8 +206,9 @@ TEST_F(WindowPickerOnX, WindowRectIsTheOuterFrameOffScreenPartIncluded) {
 TEST_F(WindowPickerOnX, ActivatedWindowBecomesTheForegroundWindow) {
     for (TestClientWindow* client : {plain, unicode}) {
         desktop().ActivateWindow(client->Id());
-        EXPECT_TRUE(ProcessEventsUntil([&] { return desktop().ForegroundWindow() == client->Id(); }))
-            << client->Id();
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            return desktop().ForegroundWindow() == client->Id();
+        })) << client->Id();
         EXPECT_EQ(driver.ActiveWindow(), client->Id());
     }
 }
@@ -234,9 +237,9 @@ TEST_F(WindowPickerOnX, HintTextsStayOnOneLineUncut) {
     TfrmWindowSelectHint hint(desktop());
     for (QLabel* label : {hint.Label1, hint.Label2, hint.Label4}) {
         const QFontMetrics metrics = label->fontMetrics();
-        const QRect needed = metrics.boundingRect(QRect(QPoint(0, 0), label->size()),
-                                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                                                  label->text());
+        const QRect needed =
+            metrics.boundingRect(QRect(QPoint(0, 0), label->size()),
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label->text());
         EXPECT_LT(needed.height(), 2 * metrics.lineSpacing()) << label->text().toStdString();
         EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
     }
@@ -249,16 +252,20 @@ TEST_F(WindowPickerOnX, HintShowsNoneAndThenTheTitleUnderThePointer) {
     std::string before;
     std::vector<std::string> seen;
     const std::pair<Point, std::string> moves[] = {
-        {Centre(kPlainArea), kPlainTitle},   {Centre(kUntitledArea), ""},
-        {Centre(kUnicodeArea), kUnicodeTitle}, {Centre(kLatin1Area), kLatin1Title},
-        {Point{1900, 500}, kHalfOffTitle},   {Centre(kMenuArea), kMenuTitle},
+        {Centre(kPlainArea), kPlainTitle},
+        {Centre(kUntitledArea), ""},
+        {Centre(kUnicodeArea), kUnicodeTitle},
+        {Centre(kLatin1Area), kLatin1Title},
+        {Point{1900, 500}, kHalfOffTitle},
+        {Centre(kMenuArea), kMenuTitle},
         {kBareDesktop, ""},
     };
     const WindowId picked = Pick([&] {
         before = HintTitle();
         for (const auto& [point, title] : moves) {
             EXPECT_TRUE(MoveAndSee(point, title)) << title << " shows " << HintTitle();
-            if (title == kUnicodeTitle) driver.SaveScreenshot(::testing::TempDir() + "picker-hint.png");
+            if (title == kUnicodeTitle)
+                driver.SaveScreenshot(::testing::TempDir() + "picker-hint.png");
         }
         driver.Click(kBareDesktop.X, kBareDesktop.Y, 3);
     });
@@ -287,7 +294,8 @@ TEST_F(WindowPickerOnX, RightClickCancelsAndOtherButtonsAreSwallowed) {
     const int pressesBefore = unicode->Presses();
     const WindowId picked = Pick([&] {
         EXPECT_TRUE(MoveAndSee(Centre(kUnicodeArea), kUnicodeTitle));
-        for (int button : {2, 4, 5, 8}) driver.Click(Centre(kUnicodeArea).X, Centre(kUnicodeArea).Y, button);
+        for (int button : {2, 4, 5, 8})
+            driver.Click(Centre(kUnicodeArea).X, Centre(kUnicodeArea).Y, button);
         driver.Click(Centre(kUnicodeArea).X, Centre(kUnicodeArea).Y, 3);
     });
     EXPECT_EQ(picked, 0u);
@@ -331,7 +339,9 @@ TEST_F(WindowPickerOnX, ReleaseOverTheHintPicksTheHintWhichThenIsGone) {
     const WindowId picked = Pick([&] {
         hint = static_cast<WindowId>(form->PickHint->winId());
         form->PickHint->Timer1->stop();  // so that it stays under the pointer
-        EXPECT_TRUE(ProcessEventsUntil([&] { return desktop().WindowAt(Point{100, 100}) == hint; }));
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            return desktop().WindowAt(Point{100, 100}) == hint;
+        }));
         driver.Click(100, 100);
     });
     EXPECT_NE(hint, 0u);
@@ -371,14 +381,16 @@ TEST_F(WindowPickerOnX, IdlePickSleepsUntilAnEventComes) {
         QTimer::singleShot(2000, [&] {
             timespec end{};
             clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-            cpuSeconds = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+            cpuSeconds =
+                double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
             driver.Click(kBareDesktop.X, kBareDesktop.Y, 3);
         });
     });
     EXPECT_EQ(picked, 0u);
     RecordProperty("idle_pick_cpu_ms", static_cast<int>(cpuSeconds * 1000));
     RecordProperty("idle_pick_wake_ups", wakeUps);
-    std::printf("Two seconds of an idle pick: %.1f ms of CPU, %d wake-ups\n", cpuSeconds * 1000, wakeUps);
+    std::printf("Two seconds of an idle pick: %.1f ms of CPU, %d wake-ups\n", cpuSeconds * 1000,
+                wakeUps);
     // The hint's timer wakes the loop ten times a second; a loop that polled would
     // wake thousands of times.
     EXPECT_LT(wakeUps, 200);
@@ -390,7 +402,8 @@ TEST_F(WindowPickerOnX, QuittingDuringAPickReleasesTheGrab) {
     EXPECT_EQ(picked, 0u);
     EXPECT_FALSE(form->PickRunning());
     // Another program can have the pointer now.
-    EXPECT_NO_THROW(TestClientWindow(TestSession(), HoldingThePointer(TitledWindow("Next holder"))));
+    EXPECT_NO_THROW(
+        TestClientWindow(TestSession(), HoldingThePointer(TitledWindow("Next holder"))));
 }
 
 }  // namespace
