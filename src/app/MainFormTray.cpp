@@ -5,6 +5,7 @@
 
 void TfrmPMDMain::FormShow() {
     if (FirstShowDone) return;
+    RegisterHotkeys();
     triProgramIcon->show();
     FirstShowDone = true;
 }

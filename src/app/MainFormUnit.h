@@ -14,14 +14,15 @@
 class QAction;
 class QActionGroup;
 class QFileDialog;
+class TScreenShot;
 class QFrame;
 class QMenu;
 class QPushButton;
 class QSystemTrayIcon;
 class QToolButton;
 class QWidget;
-class TfrmWindowSelectHint;
 class UpdateCheck;
+class TfrmWindowSelectHint;
 
 // The main window: the owner of every control, action and piece of state.
 class TfrmPMDMain : public QMainWindow {
@@ -175,6 +176,16 @@ public:
     void DrawToolKey(int key);
     bool ShiftDown() const { return shiftDown_; }
 
+    // Global hotkeys and the capture commands.
+    void RegisterHotkeys();
+    // The hotkey identifier that the platform reports for a pressed chord.
+    void WMHotkey(uint32_t identifier);
+    void CaptureScreen();
+    void CaptureWindow(WindowId window);
+    void CaptureCurrentWindow();
+    void ShowShot(TScreenShot& shot);
+    bool CaptureRunning() const { return captureDepth_ > 0; }
+
     // Action handlers.
     void actCaptureScreenExecute();
     void actCaptureWindowExecute();
@@ -220,6 +231,14 @@ private:
     void CreateMenus();
     void TrackShiftKey(QEvent* event);
     QFileDialog* SaveDialog();
+    WindowId ForegroundWindowOnceHidden();
+
+    // Marks a capture command as running for as long as it lasts.
+    struct CaptureScope {
+        explicit CaptureScope(TfrmPMDMain& form);
+        ~CaptureScope();
+        TfrmPMDMain& form;
+    };
 
     Platform& platform_;
     UpdateCheck* updateCheck_ = nullptr;  // made at the first check
@@ -227,6 +246,7 @@ private:
     QList<QWidget*> pickerControls_;
     int rollTag_ = 0;
     bool shiftDown_ = false;
+    int captureDepth_ = 0;
 };
 
 // The one main window, from its creation to the end of the run.

@@ -55,9 +55,10 @@ xcb_connection_t* QtXcbConnection() {
 
 xcb_screen_t* QtXcbScreen() {
     xcb_connection_t* connection = QtXcbConnection();
+    int screenNumber = 0;
+    // xcb_parse_display writes the host and the display number whether asked or not.
     char* host = nullptr;
     int displayNumber = 0;
-    int screenNumber = 0;
     if (xcb_parse_display(nullptr, &host, &displayNumber, &screenNumber))
         std::free(host);
     else
@@ -70,9 +71,8 @@ xcb_screen_t* QtXcbScreen() {
 X11Desktop::X11Desktop() : connection_(QtXcbConnection()), root_(QtXcbScreen()->root) {}
 
 Rect X11Desktop::DesktopRect() const {
-    QRect bounds;
-    for (const QScreen* screen : QGuiApplication::screens()) bounds |= screen->geometry();
-    return ToRect(bounds);
+    // The root window spans every monitor, in device pixels whatever Qt's scaling.
+    return OuterGeometry(root_).value_or(Rect{});
 }
 
 Rect X11Desktop::PrimaryScreenRect() const {
