@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds the program and starts it. Without a reachable
-# X display it starts one of its own (Xvfb with a window manager and a tray host).
+# X display it shows the program working on a display of its own instead: Xvfb with a
+# window manager and a tray host, the main window on it, and a capture of that display
+# taken with the program's command line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +16,7 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 echo "No X display is reachable (DISPLAY='${DISPLAY:-}')."
-echo "Starting Pelimond Screen Shot on a private virtual display instead."
+echo "Showing Pelimond Screen Shot on a private virtual display instead."
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT INT TERM
@@ -29,12 +31,19 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
 pids+=($!)
-sleep 1
 
-"$program" "$@" &
-app=$!
-pids+=($app)
-echo "The program runs on display $DISPLAY."
-echo "See it:  DISPLAY=$DISPLAY import -window root screen.png"
-echo "Press Ctrl+C to stop it and the display."
-wait "$app"
+runtime=$(mktemp -d)  # a lock of its own, away from any instance of this user
+XDG_RUNTIME_DIR="$runtime" "$program" "$@" &
+pids+=($!)
+if ! timeout 15 xdotool search --sync --onlyvisible --class '^TfrmPMDMain$' >/dev/null 2>&1; then
+  echo "The main window did not appear." >&2
+  exit 1
+fi
+sleep 1  # let the window manager draw the frame and the tray host the icon
+
+mkdir -p screenshots
+shot="$PWD/screenshots/pelimond-screenshot-$(date +%Y%m%d-%H%M%S).png"
+"$program" --capture screen --output "$shot"
+rm -rf "$runtime"
+echo "The program ran on display $DISPLAY; its command line captured that display:"
+echo "  $shot"

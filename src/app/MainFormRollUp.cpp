@@ -21,6 +21,7 @@ int TfrmPMDMain::FrameHeight() const {
 int TfrmPMDMain::ClientHeight() const { return height() - FrameHeight(); }
 
 void TfrmPMDMain::SetImageShown(bool shown, bool force) {
+    CatchUpWithWithdrawal();
     // The controls' places in the client area, also before the window is first shown.
     centralWidget()->layout()->activate();
     RollInputs in;
@@ -63,8 +64,10 @@ void TfrmPMDMain::ApplyRollChange(const RollChange& change, int frameHeight) {
     setMinimumHeight(change.minimumHeight);
     setMaximumHeight(change.maximumHeight == 0 ? QWIDGETSIZE_MAX : change.maximumHeight);
     if (change.placement) {
-        move(change.placement->left, change.placement->top);
-        resize(change.placement->clientWidth, frameHeight + change.clientHeight);
+        // The place is that of the whole window, the window manager's frame included.
+        const QMargins frame = WindowManagerFrame();
+        setGeometry(change.placement->left + frame.left(), change.placement->top + frame.top(),
+                    change.placement->clientWidth, frameHeight + change.clientHeight);
     } else {
         resize(width(), frameHeight + change.clientHeight);
     }
@@ -72,7 +75,8 @@ void TfrmPMDMain::ApplyRollChange(const RollChange& change, int frameHeight) {
     // at the window manager; asked for that state again once shown, it fills the
     // screen under its new limits.
     if (change.hideAndShow) {
-        hide();
+        WithdrawWindow();
+        CatchUpWithWithdrawal();
         show();
         platform_.desktop->MaximizeWindow(static_cast<WindowId>(winId()));
     }

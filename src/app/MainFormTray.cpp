@@ -3,16 +3,21 @@
 // of a second start and the start switch.
 #include "app/MainFormUnit.h"
 
-#include "app/CommandLine.h"
-
 #include <QApplication>
 #include <QShowEvent>
 #include <QSystemTrayIcon>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+#include <chrono>
+
+namespace {
+// How long the window manager gets to let go of the hidden window.
+constexpr std::chrono::milliseconds kWithdrawalTime{500};
+}  // namespace
 
 void TfrmPMDMain::FormShow() {
     if (FirstShowDone) return;
+    RegisterHotkeys();
     triProgramIcon->show();
     connect(triProgramIcon, &QSystemTrayIcon::activated, this,
             &TfrmPMDMain::triProgramIconMouseDown);
@@ -39,12 +44,45 @@ void TfrmPMDMain::MinimizeClick() {
 // icon, the window is minimised instead and stays on the taskbar.
 void TfrmPMDMain::HideMainWindow() {
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        hide();
+        WithdrawWindow();
     else if (isVisible() && !isMinimized())
         platform_.desktop->MinimizeWindow(static_cast<WindowId>(winId()));
 }
 
+void TfrmPMDMain::WithdrawWindow() {
+    WindowManagerFrame();  // known only while the window is managed
+    hide();
+    withdrawalPending_ = true;
+}
+
+// The frame the window manager puts around the window: as it is while the window is
+// shown, as it was when it was last shown otherwise.
+QMargins TfrmPMDMain::WindowManagerFrame() {
+    if (isVisible()) {
+        const QRect inner = geometry();
+        const QRect outer = frameGeometry();
+        wmFrame_ = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                            outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    return wmFrame_;
+}
+
+// The window manager lets go of a hidden window a little after the hiding and then
+// reports where the window was. The toolkit takes such reports in whenever it next
+// handles events, even after the window has been placed anew and shown again, and
+// would then move it back. So before the window is placed or shown again, those
+// reports are waited for and taken in, and nothing else: no input, timer or socket.
+void TfrmPMDMain::CatchUpWithWithdrawal() {
+    if (!withdrawalPending_) return;
+    withdrawalPending_ = false;
+    platform_.desktop->WaitForWithdrawal(static_cast<WindowId>(winId()), kWithdrawalTime);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+}
+
 void TfrmPMDMain::RestoreClick() {
+    CatchUpWithWithdrawal();
     // Only the minimised flag goes; a maximised window comes back maximised.
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     // Showing a hidden window runs this once more, nested, from the show notification;

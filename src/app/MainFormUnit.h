@@ -2,6 +2,10 @@
 
 #include "editor/EditorState.h"
 #include "editor/ImageView.h"
+#include "editor/PenPickers.h"
+#include "editor/PickerBox.h"
+#include "editor/UndoHistory.h"
+#include "editor/ViewMapping.h"
 #include "platform/Platform.h"
 
 #include <QMainWindow>
@@ -10,12 +14,16 @@
 
 class QAction;
 class QActionGroup;
+class QFileDialog;
+class TScreenShot;
 class QFrame;
 class QMenu;
 class QPushButton;
 class QToolButton;
 class QWidget;
 struct RollChange;
+class UpdateCheck;
+class TfrmWindowSelectHint;
 
 // The main window: the owner of every control, action and piece of state.
 class TfrmPMDMain : public QMainWindow {
@@ -62,6 +70,7 @@ public:
     QWidget* pnlBackground;
     ImageView* imgScreenShot;
     QSystemTrayIcon* triProgramIcon;
+    QFileDialog* sdlScreenShot = nullptr;  // made at the first save, then kept
 
     // Menus and their items.
     QMenu* mnuCapture;
@@ -114,7 +123,50 @@ public:
     void WMShowWindow(bool shown);
     // A press of any mouse button on the notification-area icon.
     void triProgramIconMouseDown(QSystemTrayIcon::ActivationReason reason);
+    // The start switch "minimized" (CommandLine.h): the first paint hides the window.
+    void SetStartedMinimized(bool minimized) { startedMinimized_ = minimized; }
+    bool StartedMinimized() const { return startedMinimized_; }
     void SetImageShown(bool shown, bool force);
+
+    // The picture view, its tools, the pickers, undo, crop and copy.
+    PickerBox* PaintBox2;  // the colour picker; its faces are Image1 and Image2
+    PickerBox* PaintBox3;  // the width picker; its faces are Image3 and Image4
+    const Bitmap32& Image1() const { return PaintBox2->Face(); }
+    const Bitmap32& Image2() const { return PaintBox2->GreyFace(); }
+    const Bitmap32& Image3() const { return PaintBox3->Face(); }
+    const Bitmap32& Image4() const { return PaintBox3->GreyFace(); }
+    ::UndoHistory UndoHistory;
+    float ViewScale() const;
+    Rect ImageRectInView() const;
+    int32_t ImageToView(int32_t v, Axis axis) const;
+    int32_t ViewToImage(int32_t v, Axis axis) const;
+    Rect ImageRectToView(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+    Rect SelectionRectInView() const;
+    void imgScreenShotMouseDown(Qt::MouseButton button, ShiftState shift, int x, int y);
+    void imgScreenShotMouseMove(ShiftState shift, int x, int y);
+    void imgScreenShotMouseUp(Qt::MouseButton button, ShiftState shift, int x, int y);
+    void imgScreenShotPaintStage(Bitmap32& buffer, int stageNumber);
+    void DrawSelectionOverlay(Bitmap32& buffer) const;
+    void DrawPictureFrame(Bitmap32& buffer) const;
+    void PaintBox2MouseDown(Qt::MouseButton button, ShiftState shift, int x, int y);
+    void PaintBox2Paint(Bitmap32& canvas);
+    void PaintBox3MouseDown(Qt::MouseButton button, ShiftState shift, int x, int y);
+    void PaintBox3Paint(Bitmap32& canvas);
+    void CopyPicture();
+    void CropPicture();
+
+private:
+    void CreatePickers();
+    void ConnectPictureControls();
+    ViewGeometry CurrentViewGeometry() const;
+    // The picture pixel under a view pixel.
+    Point PicturePointAt(int x, int y) const;
+    bool PictureEmpty() const { return imgScreenShot->Bitmap().Empty(); }
+    void DrawToolMouseDown(int x, int y);
+    void DrawToolMouseMove(int x, int y);
+    void ChooseColorCell(PickerCell cell);
+
+public:
 
     // Editor state and command enabling.
     uint8_t EffectiveTool();
@@ -129,6 +181,16 @@ public:
     // The keypad keys of the draw tool.
     void DrawToolKey(int key);
     bool ShiftDown() const { return shiftDown_; }
+
+    // Global hotkeys and the capture commands.
+    void RegisterHotkeys();
+    // The hotkey identifier that the platform reports for a pressed chord.
+    void WMHotkey(uint32_t identifier);
+    void CaptureScreen();
+    void CaptureWindow(WindowId window);
+    void CaptureCurrentWindow();
+    void ShowShot(TScreenShot& shot);
+    bool CaptureRunning() const { return captureDepth_ > 0; }
 
     // Action handlers.
     void actCaptureScreenExecute();
@@ -150,6 +212,20 @@ public:
     void actWebsiteExecute();
     void actAboutExecute();
 
+    // The window picker (capture/WindowPicker.cpp). The state of the one pick that
+    // can run at a time.
+    WindowId PickedWindow = 0;
+    bool PickDone = false;
+    TfrmWindowSelectHint* PickHint = nullptr;
+    std::unique_ptr<PointerGrab> MouseHook;
+    bool (TfrmPMDMain::*MouseHandler)(PickEvent event, int x, int y) = nullptr;
+    // Lets the user click the window to capture; the picked top-level window, or 0 when
+    // the user cancelled or the pointer could not be grabbed.
+    WindowId PickWindow();
+    bool PickMouseEvent(PickEvent event, int x, int y);
+    // Whether a pick runs; a capture command that arrives meanwhile is ignored.
+    bool PickRunning() const { return PickHint != nullptr; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -163,20 +239,37 @@ private:
     void CreateControls();
     void CreateMenus();
     void TrackShiftKey(QEvent* event);
+    QFileDialog* SaveDialog();
+    WindowId ForegroundWindowOnceHidden();
+
+    // Marks a capture command as running for as long as it lasts.
+    struct CaptureScope {
+        explicit CaptureScope(TfrmPMDMain& form);
+        ~CaptureScope();
+        TfrmPMDMain& form;
+    };
 
     // Hiding and showing, and the two heights.
     void HideMainWindow();
+    void WithdrawWindow();
+    void CatchUpWithWithdrawal();
+    QMargins WindowManagerFrame();
     int FrameHeight() const;
     int ClientHeight() const;
     void SetImageAreaVisible(bool shown);
     void ApplyRollChange(const RollChange& change, int frameHeight);
     bool firstPaintPending_ = true;
+    bool startedMinimized_ = false;
+    bool withdrawalPending_ = false;
+    QMargins wmFrame_;
 
     Platform& platform_;
+    UpdateCheck* updateCheck_ = nullptr;  // made at the first check
     QActionGroup* toolGroup_;
     QList<QWidget*> pickerControls_;
     int rollTag_ = 0;
     bool shiftDown_ = false;
+    int captureDepth_ = 0;
 };
 
 // The one main window, from its creation to the end of the run.

@@ -1,12 +1,48 @@
 #include "platform/X11Desktop.h"
 
+#include "platform/XcbReply.h"
+
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
-Rect ToRect(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+Rect ToRect(const QRect& r) {
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+bool Contains(const Rect& r, Point p) {
+    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
+
+// Titles longer than this (in 32-bit units) are cut.
+constexpr uint32_t kMaxTitleLength = 4096;
+// How deep below a root child the client window is looked for; frames nest two or
+// three levels at most.
+constexpr int kMaxClientDepth = 8;
+// The WM_STATE value of a minimised window.
+constexpr uint32_t kIconicState = 3;
+// The source indication of a _NET_ACTIVE_WINDOW request made for the user.
+constexpr uint32_t kSourcePager = 2;
+
+std::string Latin1ToUtf8(const char* text, int length) {
+    std::string utf8;
+    for (int i = 0; i < length; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
 
 }  // namespace
 
@@ -17,12 +53,26 @@ xcb_connection_t* QtXcbConnection() {
     return x11->connection();
 }
 
-X11Desktop::X11Desktop() : connection_(QtXcbConnection()) {}
+xcb_screen_t* QtXcbScreen() {
+    xcb_connection_t* connection = QtXcbConnection();
+    int screenNumber = 0;
+    // xcb_parse_display writes the host and the display number whether asked or not.
+    char* host = nullptr;
+    int displayNumber = 0;
+    if (xcb_parse_display(nullptr, &host, &displayNumber, &screenNumber))
+        std::free(host);
+    else
+        screenNumber = 0;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && it.rem > 1; ++i) xcb_screen_next(&it);
+    return it.data;
+}
+
+X11Desktop::X11Desktop() : connection_(QtXcbConnection()), root_(QtXcbScreen()->root) {}
 
 Rect X11Desktop::DesktopRect() const {
-    QRect bounds;
-    for (const QScreen* screen : QGuiApplication::screens()) bounds |= screen->geometry();
-    return ToRect(bounds);
+    // The root window spans every monitor, in device pixels whatever Qt's scaling.
+    return OuterGeometry(root_).value_or(Rect{});
 }
 
 Rect X11Desktop::PrimaryScreenRect() const {
@@ -40,4 +90,193 @@ void X11Desktop::SetWindowClass(WindowId window, const std::string& instanceName
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
                         XCB_ATOM_STRING, 8, static_cast<uint32_t>(value.size()), value.data());
     xcb_flush(connection_);
+}
+
+xcb_atom_t X11Desktop::Atom(const char* name) const {
+    if (auto known = atoms_.find(name); known != atoms_.end()) return known->second;
+    auto reply =
+        XcbGet(connection_,
+               xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+               xcb_intern_atom_reply);
+    if (!reply) return XCB_ATOM_NONE;
+    atoms_.emplace(name, reply->atom);
+    return reply->atom;
+}
+
+WindowId X11Desktop::WindowAt(Point p) const {
+    WindowId rootChild = TopmostRootChildAt(p);
+    if (rootChild == 0) return 0;
+    // An override-redirect window, or one no window manager manages, has no client
+    // below it: it is the top-level window itself.
+    WindowId client = ClientBelow(rootChild);
+    return client ? client : rootChild;
+}
+
+WindowId X11Desktop::TopmostRootChildAt(Point p) const {
+    auto tree = XcbGet(connection_, xcb_query_tree(connection_, root_), xcb_query_tree_reply);
+    if (!tree) return 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    // Ask for all of them at once; one round trip instead of two per window.
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(count);
+    std::vector<xcb_get_geometry_cookie_t> geometryCookies(count);
+    for (int i = 0; i < count; ++i) {
+        attributeCookies[i] = xcb_get_window_attributes(connection_, children[i]);
+        geometryCookies[i] = xcb_get_geometry(connection_, children[i]);
+    }
+    WindowId found = 0;
+    // The children come bottom first; every reply is collected, so none is left over.
+    for (int i = count - 1; i >= 0; --i) {
+        auto attributes = XcbGet(connection_, attributeCookies[i], xcb_get_window_attributes_reply);
+        auto geometry = XcbGet(connection_, geometryCookies[i], xcb_get_geometry_reply);
+        if (found || !attributes || !geometry) continue;  // a window that has gone
+        if (attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            continue;
+        const int outerWidth = geometry->width + 2 * geometry->border_width;
+        const int outerHeight = geometry->height + 2 * geometry->border_width;
+        if (Contains(
+                Rect{geometry->x, geometry->y, geometry->x + outerWidth, geometry->y + outerHeight},
+                p))
+            found = children[i];
+    }
+    return found;
+}
+
+// The first window of `windows` that carries WM_STATE; 0 if none.
+WindowId X11Desktop::FirstWithWmState(const std::vector<xcb_window_t>& windows) const {
+    const xcb_atom_t wmState = Atom("WM_STATE");
+    std::vector<xcb_get_property_cookie_t> cookies;
+    for (xcb_window_t w : windows)
+        cookies.push_back(xcb_get_property(connection_, 0, w, wmState, wmState, 0, 0));
+    WindowId found = 0;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        auto reply = XcbGet(connection_, cookies[i], xcb_get_property_reply);
+        if (!found && reply && reply->type == wmState) found = windows[i];
+    }
+    return found;
+}
+
+bool X11Desktop::IsIconic(WindowId w) const {
+    const xcb_atom_t wmState = Atom("WM_STATE");
+    auto reply = XcbGet(connection_, xcb_get_property(connection_, 0, w, wmState, wmState, 0, 1),
+                        xcb_get_property_reply);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return false;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) == kIconicState;
+}
+
+// The window carrying WM_STATE at or below `frame`, searched level by level; 0 if none.
+WindowId X11Desktop::ClientBelow(WindowId frame) const {
+    std::vector<xcb_window_t> level{frame};
+    for (int depth = 0; depth < kMaxClientDepth && !level.empty(); ++depth) {
+        if (WindowId client = FirstWithWmState(level)) return client;
+        level = ChildrenOf(level);
+    }
+    return 0;
+}
+
+// The children of all the windows, asked for at once.
+std::vector<xcb_window_t> X11Desktop::ChildrenOf(const std::vector<xcb_window_t>& windows) const {
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    for (xcb_window_t w : windows) cookies.push_back(xcb_query_tree(connection_, w));
+    std::vector<xcb_window_t> children;
+    for (xcb_query_tree_cookie_t cookie : cookies) {
+        auto tree = XcbGet(connection_, cookie, xcb_query_tree_reply);
+        if (!tree) continue;  // a window that has gone
+        const xcb_window_t* first = xcb_query_tree_children(tree.get());
+        children.insert(children.end(), first, first + xcb_query_tree_children_length(tree.get()));
+    }
+    return children;
+}
+
+std::optional<std::string> X11Desktop::TextProperty(WindowId w, xcb_atom_t property) const {
+    auto reply = XcbGet(connection_,
+                        xcb_get_property(connection_, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                         kMaxTitleLength),
+                        xcb_get_property_reply);
+    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
+    const char* value = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    const int length = static_cast<int>(strnlen(value, xcb_get_property_value_length(reply.get())));
+    if (reply->type == XCB_ATOM_STRING) return Latin1ToUtf8(value, length);
+    return std::string(value, length);
+}
+
+std::string X11Desktop::WindowTitle(WindowId w) const {
+    if (w == 0) return {};
+    if (auto title = TextProperty(w, Atom("_NET_WM_NAME"))) return *title;
+    return TextProperty(w, XCB_ATOM_WM_NAME).value_or(std::string());
+}
+
+// The ancestor of `w` that is a child of the root (w itself for a root child); 0 when
+// the window has gone.
+WindowId X11Desktop::RootChildAncestor(WindowId w) const {
+    for (int depth = 0; depth < kMaxClientDepth + 1; ++depth) {
+        auto tree = XcbGet(connection_, xcb_query_tree(connection_, w), xcb_query_tree_reply);
+        if (!tree) return 0;
+        if (tree->parent == root_ || tree->parent == XCB_WINDOW_NONE) return w;
+        w = tree->parent;
+    }
+    return 0;
+}
+
+std::optional<Rect> X11Desktop::OuterGeometry(WindowId w) const {
+    auto geometry = XcbGet(connection_, xcb_get_geometry(connection_, w), xcb_get_geometry_reply);
+    auto origin = XcbGet(connection_, xcb_translate_coordinates(connection_, w, root_, 0, 0),
+                         xcb_translate_coordinates_reply);
+    if (!geometry || !origin) return std::nullopt;
+    const int left = origin->dst_x - geometry->border_width;
+    const int top = origin->dst_y - geometry->border_width;
+    return Rect{left, top, left + geometry->width + 2 * geometry->border_width,
+                top + geometry->height + 2 * geometry->border_width};
+}
+
+std::optional<Rect> X11Desktop::WindowRect(WindowId w) const {
+    if (w == 0) return std::nullopt;
+    if (w == root_) return OuterGeometry(w);
+    WindowId rootChild = RootChildAncestor(w);
+    if (rootChild == 0) return std::nullopt;
+    // A top-level window takes in the frame the window manager put around it; a
+    // control inside a window is just itself.
+    const bool topLevel = rootChild == w || ClientBelow(rootChild) == w;
+    return OuterGeometry(topLevel ? rootChild : w);
+}
+
+WindowId X11Desktop::ForegroundWindow() const {
+    auto reply = XcbGet(
+        connection_,
+        xcb_get_property(connection_, 0, root_, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
+        xcb_get_property_reply);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return 0;
+    WindowId active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    return active != 0 && WindowExists(active) ? active : 0;
+}
+
+WindowId X11Desktop::DesktopWindow() const { return root_; }
+
+bool X11Desktop::WindowExists(WindowId w) const {
+    if (w == 0) return false;
+    return XcbGet(connection_, xcb_get_window_attributes(connection_, w),
+                  xcb_get_window_attributes_reply) != nullptr;
+}
+
+void X11Desktop::ActivateWindow(WindowId w) {
+    if (w == 0 || w == root_) return;
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    XcbCheck(connection_,
+             xcb_configure_window_checked(connection_, w, XCB_CONFIG_WINDOW_STACK_MODE, &above));
+    // The window manager restores a minimised window it is asked to activate; a
+    // minimised window is only raised.
+    if (IsIconic(w)) return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = w;
+    message.type = Atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = kSourcePager;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    XcbCheck(connection_, xcb_send_event_checked(connection_, 0, root_,
+                                                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                                     XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                                 reinterpret_cast<const char*>(&message)));
 }

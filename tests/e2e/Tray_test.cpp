@@ -334,6 +334,50 @@ TEST_F(TrayTest, StartedWithTheSwitchWithoutATrayTheWindowIsMinimisedInstead) {
     EXPECT_TRUE(WaitShownInFront(window)) << Describe(window);
 }
 
+TEST_F(TrayTest, TheFirstCapturePlacesTheWindowAndLaterOnesLeaveItWhereItIs) {
+    ChildProcess program;
+    const xcb_window_t window = StartShown(program);
+    ASSERT_NE(window, 0u);
+    const int rolledUpHeight = static_cast<int>(desktop.WindowGeometry(window)->Height());
+    const int menuHeight = rolledUpHeight - 80;  // above the capture buttons and the roll bar
+    const auto work = wm.WorkArea();
+    ASSERT_TRUE(work);
+    const int w = static_cast<int>(work->Width());
+    const int h = static_cast<int>(work->Height());
+    // The whole desktop, 1920 x 1080, at 80 % of the work area's width below the roll bar,
+    // but no taller than 80 % of the work area.
+    const int clientWidth = w * 8 / 10;
+    const int clientHeight = std::min(clientWidth * 1080 / 1920 + 80, h * 8 / 10);
+    const auto placedAsFirst = [&](int height) {
+        const auto frame = desktop.FrameGeometry(window);
+        const auto client = desktop.WindowGeometry(window);
+        return ShownInFront(window) && frame && client && frame->Left == w / 10 &&
+               frame->Top == h / 10 && client->Width() == clientWidth &&
+               client->Height() == menuHeight + height;
+    };
+    const auto captureScreen = [&] {
+        desktop.Key("alt+c");
+        desktop.Key("s");
+        EXPECT_TRUE(WaitHidden(window)) << "hidden while the shot is taken";
+    };
+
+    captureScreen();
+    EXPECT_TRUE(WaitUntil([&] { return placedAsFirst(clientHeight); }, 10s))
+        << "placed from the screen's corner: " << Describe(window);
+
+    for (int capture = 0; capture < 3; ++capture) {
+        captureScreen();
+        EXPECT_TRUE(WaitUntil([&] { return placedAsFirst(clientHeight); }, 10s))
+            << "a later capture neither moves nor resizes: " << Describe(window);
+    }
+
+    desktop.Key("ctrl+t");
+    EXPECT_TRUE(WaitUntil([&] { return placedAsFirst(80); }, 10s)) << "rolled up in place";
+    captureScreen();
+    EXPECT_TRUE(WaitUntil([&] { return placedAsFirst(clientHeight); }, 10s))
+        << "a capture unrolls it to the height it had: " << Describe(window);
+}
+
 TEST_F(TrayTest, RolledUpTheHeightIsFixedAndTheWidthFollowsDownToItsMinimum) {
     ChildProcess program;
     const xcb_window_t window = StartShown(program);

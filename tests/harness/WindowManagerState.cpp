@@ -156,6 +156,17 @@ std::optional<Rect> WindowManagerState::TrayIcon(const std::string& instanceName
                 origin->dst_y + geometry->height};
 }
 
+std::optional<Rect> WindowManagerState::WorkArea() {
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root_, Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16)
+        return std::nullopt;
+    const auto* v = static_cast<const int32_t*>(xcb_get_property_value(reply.get()));
+    return Rect{v[0], v[1], v[0] + v[2], v[1] + v[3]};
+}
+
 Point WindowManagerState::Pointer() {
     Reply<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));

@@ -36,6 +36,8 @@ public:
     std::optional<xcb_window_t> TrayIconWindow(const std::string& instanceName);
     std::optional<Rect> TrayIcon(const std::string& instanceName);
 
+    // The part of the screen that panels leave free (_NET_WORKAREA of the desktop).
+    std::optional<Rect> WorkArea();
     // Where the pointer is, in root coordinates.
     Point Pointer();
 

@@ -1,7 +1,6 @@
 // The real main window under a window manager and a tray: hiding in the middle of a
 // drag, the nested restore, the first placement for a picture, the two heights, a
 // maximised window, and the start switch's first paint.
-#include "app/CommandLine.h"
 #include "app/MainFormUnit.h"
 
 #include <gtest/gtest.h>
@@ -129,15 +128,23 @@ TEST_F(TrayAndRollUpTest, HidingDuringASelectionDragEndsItWithTheCornersOrdered)
     ShowForm();
     Capture(640, 480);
     ASSERT_TRUE(WaitActive());
-    form->Editor.Selecting = true;
-    form->Editor.SelectionRect = Rect{389, 201, 129, 6};  // dragged up and to the left
-    form->UpdateCommandState();
+    ImageView* view = form->imgScreenShot;
+    const QPoint pressed = view->rect().center();
+    QTest::mousePress(view, Qt::LeftButton, {}, pressed);
+    QTest::mouseMove(view, pressed - QPoint(150, 100));  // up and to the left
+    const Rect dragged = form->Editor.SelectionRect;
+    ASSERT_TRUE(form->Editor.Selecting);
+    ASSERT_GT(dragged.Left, dragged.Right) << "the corners are not in order during the drag";
+    ASSERT_GT(dragged.Top, dragged.Bottom);
 
-    form->MinimizeClick();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : form.get(), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->Editor.Selecting);
     EXPECT_FALSE(form->Editor.Drawing);
-    EXPECT_EQ(form->Editor.SelectionRect, (Rect{129, 6, 389, 201}));
+    EXPECT_EQ(form->Editor.SelectionRect,
+              (Rect{dragged.Right, dragged.Bottom, dragged.Left, dragged.Top}))
+        << "the selection as far as it got";
     EXPECT_TRUE(form->actCrop->isEnabled()) << "the commands follow the ended drag";
 }
 
@@ -251,11 +258,7 @@ TEST_F(TrayAndRollUpTest, UnrollingAMaximisedWindowHidesAndShowsItAndDoesNotPlac
 }
 
 TEST_F(TrayAndRollUpTest, StartedMinimizedTheWindowIsPaintedBeforeItHides) {
-    struct StartSwitch {
-        StartSwitch() { KeepCommandLine(2, commandLine); }
-        ~StartSwitch() { KeepCommandLine(0, commandLine); }
-        const char* commandLine[2] = {"pelimond-screenshot", "minimized"};
-    } startSwitch;
+    form->SetStartedMinimized(true);
     int paintsWhenHidden = -1;
     EventCounter events(form.get(), {QEvent::Paint, QEvent::Hide});
     events.onEvent = [&](QEvent::Type type) {
