@@ -17,6 +17,8 @@ struct ConversionRow {
 constexpr Color32 kRed = MakeColor32(255, 0, 0);
 constexpr Color32 kBlue = MakeColor32(0, 0, 255);
 
+void PrintTo(const ConversionRow& row, std::ostream* out) { *out << row.name; }
+
 class ConvertRowTest : public testing::TestWithParam<ConversionRow> {};
 
 TEST_P(ConvertRowTest, RedAndBlueLandInTheirChannelsAndAreOpaque) {

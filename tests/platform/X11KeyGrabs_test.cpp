@@ -18,6 +18,8 @@ struct MappingRow {
     uint16_t expected;
 };
 
+void PrintTo(const MappingRow& row, std::ostream* out) { *out << row.name; }
+
 class ModifierBitOfTest : public testing::TestWithParam<MappingRow> {};
 
 TEST_P(ModifierBitOfTest, FindsTheRowThatHoldsTheKey) {
@@ -49,6 +51,8 @@ struct MatchRow {
     uint16_t state;
     uint32_t expected;
 };
+
+void PrintTo(const MatchRow& row, std::ostream* out) { *out << row.name; }
 
 class HotkeyTableTest : public testing::TestWithParam<MatchRow> {};
 
@@ -82,6 +86,8 @@ struct StaleRow {
     uint16_t event;
     bool stale;
 };
+
+void PrintTo(const StaleRow& row, std::ostream* out) { *out << row.name; }
 
 class StaleEventFilterTest : public testing::TestWithParam<StaleRow> {};
 
