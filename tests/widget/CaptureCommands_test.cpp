@@ -1,0 +1,233 @@
+// The capture commands and their hotkeys in the real main window, on the session's
+// Xvfb with openbox and trayer, beside a test client that shows a known pattern.
+#include "CaptureFixture.h"
+#include "PatternClient.h"
+#include "TestPictures.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace capture_test;
+
+constexpr Rect kPatternPlace{100, 150, 100 + 901, 150 + 601};
+constexpr uint16_t kShift = XCB_MOD_MASK_SHIFT, kControl = XCB_MOD_MASK_CONTROL,
+                   kAlt = XCB_MOD_MASK_1, kLock = XCB_MOD_MASK_LOCK, kNumLock = XCB_MOD_MASK_2;
+
+// The scene every case shares: the pattern client and the main window over it, shown
+// once, as the program shows it at start.
+struct Scene {
+    Scene()
+        : driver(TestSession().Display()),
+          probe(TestSession().Display()),
+          pattern(TestSession().Display(), kPatternPlace),
+          platform(MakeX11Platform()),
+          form(*platform) {}
+    DesktopDriver driver;
+    TestConnection probe;
+    PatternClient pattern;
+    std::unique_ptr<Platform> platform;
+    TfrmPMDMain form;
+};
+
+class SceneEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        scene = std::make_unique<Scene>();
+        scene->form.show();
+        ASSERT_TRUE(PumpUntil([] { return scene->driver.WindowViewable(scene->form.winId()); }));
+        // Over the pattern window, so a shot that caught it would show.
+        scene->form.move(400, 400);
+        PumpFor(200ms);
+    }
+    void TearDown() override { scene.reset(); }
+    static inline std::unique_ptr<Scene> scene;
+};
+
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new SceneEnvironment);
+
+class CaptureCommandsTest : public testing::Test {
+protected:
+    CaptureCommandsTest()
+        : driver(&SceneEnvironment::scene->driver),
+          probe(&SceneEnvironment::scene->probe),
+          pattern(&SceneEnvironment::scene->pattern),
+          form(&SceneEnvironment::scene->form) {}
+
+    // Gives the focus to the pattern client, as if the user worked in it.
+    void FocusPattern() {
+        driver->Run({"xdotool", "windowactivate", "--sync", std::to_string(pattern->Window())});
+        ASSERT_TRUE(PumpUntil([this] { return driver->ActiveWindow() == pattern->Window(); }));
+    }
+    // Presses the chord and waits until the capture has put a new picture in the view.
+    void PressAndWaitForShot(const std::string& chord) {
+        form->imgScreenShot->Bitmap() = MarkerPicture();
+        driver->Run({"xdotool", "key", chord});
+        ASSERT_TRUE(PumpUntil([this] { return form->imgScreenShot->Bitmap() != MarkerPicture(); }))
+            << chord << " took no shot";
+        ASSERT_TRUE(PumpUntil([this] { return form->isVisible(); }));
+    }
+    const Bitmap32& Picture() { return form->imgScreenShot->Bitmap(); }
+    Rect PatternClientRect() { return driver->WindowGeometry(pattern->Window()).value(); }
+
+    DesktopDriver* driver;
+    TestConnection* probe;
+    PatternClient* pattern;
+    TfrmPMDMain* form;
+};
+
+TEST_F(CaptureCommandsTest, PrintScreenTakesTheDesktopPixelExactlyWithoutTheMainWindow) {
+    FocusPattern();
+    PressAndWaitForShot("Print");
+    ASSERT_EQ(Picture().Width(), 1920);
+    ASSERT_EQ(Picture().Height(), 1080);
+    const Rect client = PatternClientRect();
+    EXPECT_EQ(CopyOf(Picture(), Rect{client.Left, client.Top, client.Right, client.Bottom}),
+              MakePatternPicture(901, 601));
+    EXPECT_EQ(form->RollTag(), 1) << "the picture area is shown";
+
+    // The rest of the desktop as the server has it once the main window is out of the way.
+    const Bitmap32 shot = Picture();
+    form->MinimizeClick();
+    ASSERT_TRUE(PumpUntil([this] { return !driver->WindowViewable(form->winId()); }));
+    PumpFor(300ms);
+    EXPECT_EQ(shot, probe->ReadRoot(Rect{0, 0, 1920, 1080}));
+    form->RestoreClick();
+}
+
+TEST_F(CaptureCommandsTest, AltPrintScreenTakesTheForegroundWindowWithItsFrame) {
+    FocusPattern();
+    PressAndWaitForShot("alt+Print");
+    const Rect frame = driver->FrameGeometry(pattern->Window()).value();
+    const Rect client = PatternClientRect();
+    ASSERT_GT(frame.Height(), client.Height()) << "openbox puts a title bar on it";
+    ASSERT_EQ(Picture().Width(), frame.Width());
+    ASSERT_EQ(Picture().Height(), frame.Height());
+    const int32_t dx = client.Left - frame.Left, dy = client.Top - frame.Top;
+    EXPECT_EQ(CopyOf(Picture(), Rect{dx, dy, dx + 901, dy + 601}), MakePatternPicture(901, 601));
+}
+
+TEST_F(CaptureCommandsTest, TheThreeChordsAreHeldAndShiftPrintScreenIsLeftFree) {
+    for (int locks : {0, int{kLock}, int{kNumLock}, kLock | kNumLock}) {
+        const auto with = [locks](int modifiers) { return static_cast<uint16_t>(modifiers | locks); };
+        EXPECT_FALSE(probe->CanGrabPrint(with(0))) << locks;
+        EXPECT_FALSE(probe->CanGrabPrint(with(kControl))) << locks;
+        EXPECT_FALSE(probe->CanGrabPrint(with(kAlt))) << locks;
+        EXPECT_TRUE(probe->CanGrabPrint(with(kShift))) << locks;
+    }
+    EXPECT_TRUE(probe->CanGrabPrint(kControl | kAlt));
+    EXPECT_TRUE(probe->CanGrabPrint(kShift | kControl));
+}
+
+struct LockRow {
+    std::string name;
+    std::vector<std::string> keys;
+    uint16_t bits;
+};
+void PrintTo(const LockRow& row, std::ostream* out) { *out << row.name; }
+
+class CaptureWithLocksTest : public CaptureCommandsTest,
+                             public testing::WithParamInterface<LockRow> {};
+
+TEST_P(CaptureWithLocksTest, PrintScreenWorksWithTheLocksOn) {
+    const LockRow& row = GetParam();
+    for (const std::string& key : row.keys) driver->Run({"xdotool", "key", key});
+    ASSERT_EQ(probe->ModifierState() & (kLock | kNumLock), row.bits);
+    FocusPattern();
+    PressAndWaitForShot("Print");
+    EXPECT_EQ(Picture().Width(), 1920);
+    for (const std::string& key : row.keys) driver->Run({"xdotool", "key", key});
+    ASSERT_EQ(probe->ModifierState() & (kLock | kNumLock), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, CaptureWithLocksTest,
+                         testing::Values(LockRow{"NumLock", {"Num_Lock"}, kNumLock},
+                                         LockRow{"CapsLock", {"Caps_Lock"}, kLock},
+                                         LockRow{"Both", {"Num_Lock", "Caps_Lock"},
+                                                 kLock | kNumLock}),
+                         [](const testing::TestParamInfo<LockRow>& info) { return info.param.name; });
+
+TEST_F(CaptureCommandsTest, HotkeyFromTheTrayBringsTheWindowBackWithTheNewPicture) {
+    form->MinimizeClick();
+    ASSERT_TRUE(PumpUntil([this] { return !driver->WindowViewable(form->winId()); }));
+    PressAndWaitForShot("Print");
+    EXPECT_TRUE(PumpUntil([this] { return driver->WindowViewable(form->winId()); }));
+    EXPECT_EQ(Picture().Width(), 1920);
+}
+
+TEST_F(CaptureCommandsTest, HotkeyWorksWhileOneOfOurMenusIsOpen) {
+    form->RestoreClick();
+    form->activateWindow();
+    ASSERT_TRUE(PumpUntil([this] { return driver->ActiveWindow() == form->winId(); }));
+    const QRect item = form->menuBar()->actionGeometry(form->mnuCapture->menuAction());
+    const QPoint at = form->menuBar()->mapToGlobal(item.center());
+    driver->Click(at.x(), at.y());
+    ASSERT_TRUE(PumpUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    PressAndWaitForShot("Print");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is closed for the shot";
+    const Rect client = PatternClientRect();
+    EXPECT_EQ(CopyOf(Picture(), client), MakePatternPicture(901, 601))
+        << "neither the menu nor the window is in the shot";
+}
+
+TEST_F(CaptureCommandsTest, HotkeyWorksWhileAModalDialogIsOpen) {
+    QMessageBox box(QMessageBox::Information, "Pelimond Screen Shot", "A dialog", QMessageBox::Ok,
+                    form);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_TRUE(PumpUntil([&] { return driver->ActiveWindow() == box.winId(); }));
+    PressAndWaitForShot("Print");
+    EXPECT_EQ(Picture().Width(), 1920);
+}
+
+TEST_F(CaptureCommandsTest, WindowClosedDuringTheWaitLeavesThePictureAndTheProgramRunning) {
+    PatternClient closing(TestSession().Display(), Rect{1200, 200, 1500, 400}, true);
+    driver->Run({"xdotool", "windowactivate", "--sync", std::to_string(closing.Window())});
+    form->RestoreClick();
+    form->activateWindow();
+    ASSERT_TRUE(PumpUntil([this] { return driver->ActiveWindow() == form->winId(); }));
+    form->imgScreenShot->Bitmap() = MarkerPicture();
+
+    form->CaptureWindow(static_cast<WindowId>(closing.Window()));  // activating it closes it
+    EXPECT_TRUE(closing.Process().Wait(5s).has_value()) << "the client ended";
+    EXPECT_EQ(Picture(), MarkerPicture());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->CaptureRunning());
+    FocusPattern();
+    PressAndWaitForShot("Print");  // and goes on capturing
+}
+
+TEST_F(CaptureCommandsTest, WindowPartlyOffTheScreenGivesItsFullSizeWithBlackOutside) {
+    PatternClient edge(TestSession().Display(), Rect{1700, 900, 2000, 1100});
+    driver->Run({"xdotool", "windowmove", "--sync", std::to_string(edge.Window()), "1750", "950"});
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto frame = driver->FrameGeometry(edge.Window());
+        return frame && frame->Right > 1920 && frame->Bottom > 1080;
+    }));
+    const Rect frame = driver->FrameGeometry(edge.Window()).value();
+    const Rect client = driver->WindowGeometry(edge.Window()).value();
+
+    form->CaptureWindow(static_cast<WindowId>(edge.Window()));
+    ASSERT_EQ(Picture().Width(), frame.Width());
+    ASSERT_EQ(Picture().Height(), frame.Height());
+    const Bitmap32 expected = MakePatternPicture(300, 200);
+    for (int y = 0; y < Picture().Height(); ++y) {
+        for (int x = 0; x < Picture().Width(); ++x) {
+            const int rootX = frame.Left + x, rootY = frame.Top + y;
+            const int cx = rootX - client.Left, cy = rootY - client.Top;
+            if (rootX >= 1920 || rootY >= 1080) {
+                ASSERT_EQ(Picture().Pixel(x, y), MakeColor32(0, 0, 0)) << x << "," << y;
+            } else if (cx >= 0 && cy >= 0 && cx < 300 && cy < 200) {
+                ASSERT_EQ(Picture().Pixel(x, y), expected.Pixel(cx, cy)) << x << "," << y;
+            }
+        }
+    }
+}
+
+}  // namespace
