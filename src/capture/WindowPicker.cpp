@@ -66,6 +66,7 @@ WindowId TfrmPMDMain::PickWindow() {
     QEventLoop loop;
     if (platform_.pointerGrabber)
         MouseHook = platform_.pointerGrabber->Grab([this, &loop](PickEvent event, Point point) {
+            if (PickDone) return;  // events that were queued behind the ending release
             MouseHookProc(event, point, platform_.desktop->DesktopRect());
             if (PickDone) loop.quit();
         });

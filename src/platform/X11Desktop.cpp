@@ -53,8 +53,11 @@ xcb_connection_t* QtXcbConnection() {
 
 xcb_screen_t* QtXcbScreen() {
     xcb_connection_t* connection = QtXcbConnection();
-    int screenNumber = 0;
-    if (!xcb_parse_display(nullptr, nullptr, nullptr, &screenNumber)) screenNumber = 0;
+    // xcb_parse_display writes every out-parameter, so none may be null.
+    char* host = nullptr;
+    int displayNumber = 0, screenNumber = 0;
+    if (!xcb_parse_display(nullptr, &host, &displayNumber, &screenNumber)) screenNumber = 0;
+    std::free(host);
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && it.rem > 1; ++i) xcb_screen_next(&it);
     return it.data;
