@@ -60,10 +60,20 @@ protected:
           pattern(&SceneEnvironment::scene->pattern),
           form(&SceneEnvironment::scene->form) {}
 
-    // Gives the focus to the pattern client, as if the user worked in it.
+    // Gives the focus to the pattern client with a click into it, as the user would. Qt
+    // may still have an activation of the main window pending from the last restore,
+    // which it carries out when it next handles events; so the click is repeated until
+    // the focus stays.
     void FocusPattern() {
-        driver->Run({"xdotool", "windowactivate", "--sync", std::to_string(pattern->Window())});
-        ASSERT_TRUE(PumpUntil([this] { return driver->ActiveWindow() == pattern->Window(); }));
+        ASSERT_TRUE(WaitUntil(
+            [this] {
+                // Away first: a synchronous move onto the point the pointer is at never ends.
+                driver->MoveMouse(kPatternPlace.Left + 10, kPatternPlace.Top + 10);
+                driver->Click(kPatternPlace.Left + 20, kPatternPlace.Top + 20);
+                PumpFor(150ms);
+                return driver->ActiveWindow() == pattern->Window();
+            },
+            10s));
     }
     // Presses the chord and waits until the capture has put a new picture in the view.
     void PressAndWaitForShot(const std::string& chord) {
@@ -71,7 +81,8 @@ protected:
         driver->Run({"xdotool", "key", chord});
         ASSERT_TRUE(PumpUntil([this] { return form->imgScreenShot->Bitmap() != MarkerPicture(); }))
             << chord << " took no shot";
-        ASSERT_TRUE(PumpUntil([this] { return form->isVisible(); }));
+        // Shown again in front: the window manager has made it the active window.
+        ASSERT_TRUE(PumpUntil([this] { return driver->ActiveWindow() == form->winId(); }));
     }
     const Bitmap32& Picture() { return form->imgScreenShot->Bitmap(); }
     Rect PatternClientRect() { return driver->WindowGeometry(pattern->Window()).value(); }
