@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -122,6 +123,60 @@ TEST_F(CaptureCommandsTest, AltPrintScreenTakesTheForegroundWindowWithItsFrame) 
     ASSERT_EQ(Picture().Height(), frame.Height());
     const int32_t dx = client.Left - frame.Left, dy = client.Top - frame.Top;
     EXPECT_EQ(CopyOf(Picture(), Rect{dx, dy, dx + 901, dy + 601}), MakePatternPicture(901, 601));
+}
+
+TEST_F(CaptureCommandsTest, ControlPrintScreenStartsAPickThatTakesTheClickedWindow) {
+    FocusPattern();
+    // The pick runs an event loop of its own inside the hotkey's dispatch, so the user's
+    // click comes from another thread once the pick holds the pointer.
+    bool mainWindowShownDuringPick = true;
+    std::thread user([&] {
+        TestConnection watcher(TestSession().Display());
+        WaitUntil([&] { return !watcher.CanGrabPointer(); }, 10s, 5ms);
+        mainWindowShownDuringPick = driver->WindowViewable(form->winId());
+        driver->Click(kPatternPlace.Left + 30, kPatternPlace.Top + 30);
+    });
+    PressAndWaitForShot("ctrl+Print");
+    user.join();
+    EXPECT_FALSE(mainWindowShownDuringPick);
+    const Rect frame = driver->FrameGeometry(pattern->Window()).value();
+    EXPECT_EQ(Picture().Width(), frame.Width());
+    EXPECT_EQ(Picture().Height(), frame.Height());
+}
+
+// Counts the grabs of the real screen source it stands in for.
+class CountingScreenSource : public ScreenSource {
+public:
+    explicit CountingScreenSource(std::unique_ptr<ScreenSource> real) : real_(std::move(real)) {}
+    void Grab(const Rect& area, Bitmap32& picture) override {
+        ++grabs;
+        real_->Grab(area, picture);
+    }
+    void Settle(std::chrono::milliseconds time) override { real_->Settle(time); }
+    std::unique_ptr<ScreenSource> Release() { return std::move(real_); }
+    int grabs = 0;
+
+private:
+    std::unique_ptr<ScreenSource> real_;
+};
+
+TEST_F(CaptureCommandsTest, HotkeyPressedWhileACaptureWaitsIsIgnored) {
+    std::unique_ptr<ScreenSource>& screen = SceneEnvironment::scene->platform->screen;
+    auto counting = std::make_unique<CountingScreenSource>(std::move(screen));
+    CountingScreenSource* counter = counting.get();
+    screen = std::move(counting);
+    FocusPattern();
+    // A second Print as soon as the main window is gone, while the capture sleeps.
+    std::thread second([this] {
+        WaitUntil([&] { return !driver->WindowViewable(form->winId()); }, 10s, 5ms);
+        driver->Run({"xdotool", "key", "Print"});
+    });
+    PressAndWaitForShot("Print");
+    second.join();
+    PumpFor(1500ms);  // time enough for a second capture to have started
+    EXPECT_EQ(counter->grabs, 1);
+    EXPECT_TRUE(form->isVisible());
+    screen = counter->Release();
 }
 
 TEST_F(CaptureCommandsTest, TheThreeChordsAreHeldAndShiftPrintScreenIsLeftFree) {

@@ -74,6 +74,21 @@ public:
         return taken;
     }
 
+    // Whether this connection can grab the pointer, which it can only when no other
+    // client holds it. A grab it gets is given back at once.
+    bool CanGrabPointer() const {
+        auto* reply = xcb_grab_pointer_reply(
+            c_,
+            xcb_grab_pointer(c_, false, Root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                             XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+            nullptr);
+        const bool taken = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (taken) xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        return taken;
+    }
+
     // The modifier and lock bits in force now.
     uint16_t ModifierState() const {
         auto* reply = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, Root()), nullptr);
