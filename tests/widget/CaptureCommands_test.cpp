@@ -247,7 +247,12 @@ TEST_F(CaptureCommandsTest, HotkeyWorksWhileAModalDialogIsOpen) {
                     form);
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
-    ASSERT_TRUE(PumpUntil([&] { return driver->ActiveWindow() == box.winId(); }));
+    // An activation of the main window left from an earlier restore may come first.
+    ASSERT_TRUE(PumpUntil([&] {
+        box.activateWindow();
+        PumpFor(50ms);
+        return driver->ActiveWindow() == box.winId();
+    }));
     PressAndWaitForShot("Print");
     EXPECT_EQ(Picture().Width(), 1920);
 }
