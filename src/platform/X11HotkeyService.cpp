@@ -113,8 +113,10 @@ void X11HotkeyService::DiscardPending() {
 bool X11HotkeyService::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & 0x7F;
+    if (type == XCB_KEYMAP_NOTIFY) return false;  // the one event without a sequence number
     const bool stale = stale_.IsStale(event->sequence);
-    if ((event->response_type & 0x7F) != XCB_KEY_PRESS) return false;
+    if (type != XCB_KEY_PRESS) return false;
     // A press under our grab comes on the root window; while one of our own menus holds
     // the keyboard, it comes on that menu instead.
     const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
