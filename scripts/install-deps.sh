@@ -10,8 +10,11 @@ packages=(
   libxcb-icccm4-dev libxcb-xtest0-dev libxcb-cursor-dev
   zlib1g-dev libjpeg62-turbo-dev libcurl4-openssl-dev
   xdg-utils fp-utils-3.2.2
+  dpkg-dev file
   xvfb xauth openbox trayer xdotool xclip x11-utils x11-apps imagemagick
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libchm-bin
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  desktop-file-utils appstream man-db
   python3 util-linux procps
 )
 

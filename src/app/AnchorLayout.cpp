@@ -1,5 +1,6 @@
 #include "app/AnchorLayout.h"
 
+#include <QWidget>
 #include <QWidgetItem>
 #include <algorithm>
 
@@ -61,6 +62,10 @@ QSize AnchorLayout::minimumSize() const { return QSize(0, 0); }
 
 void AnchorLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    for (const auto& e : entries_)
-        e.item->setGeometry(Place(e.designRect, e.anchors, designSize_, rect.size()).translated(rect.topLeft()));
+    // The controls take their rectangles as they are, whatever size they would prefer.
+    for (const auto& e : entries_) {
+        const QRect placed = Place(e.designRect, e.anchors, designSize_, rect.size());
+        if (QWidget* control = e.item->widget())
+            control->setGeometry(placed.translated(rect.topLeft()));
+    }
 }

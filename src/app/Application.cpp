@@ -9,6 +9,7 @@ constexpr char kApplicationTitle[] = "Pelimond Screen Shot";
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationDisplayName(kApplicationTitle);
+    setDesktopFileName(PMDS_APP_ID);  // lets task bars match the window to its menu entry
     setQuitOnLastWindowClosed(false);
 }
 

@@ -9,18 +9,20 @@ namespace {
 
 using Drawing = std::function<void(QPainter&)>;
 
-// Each picture is drawn on a 32 x 32 grid and scaled for the 16-pixel menu size.
-QIcon DrawnIcon(const Drawing& draw) {
+// Each picture is drawn on a 32 x 32 grid and scaled to the size asked for.
+QImage DrawnImage(const Drawing& draw, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    draw(p);
+    return image;
+}
+
+QIcon DrawnIcon(const Drawing& draw, std::initializer_list<int> sizes = {16, 32}) {
     QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
-        draw(p);
-        icon.addPixmap(pixmap);
-    }
+    for (int size : sizes) icon.addPixmap(QPixmap::fromImage(DrawnImage(draw, size)));
     return icon;
 }
 
@@ -117,6 +119,13 @@ void Undo(QPainter& p) {
 
 void Blank(QPainter&) {}
 
+void ProgramPicture(QPainter& p) {
+    Monitor(p);
+    p.setPen(QPen(kPaper, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(16, 14), 5, 5);
+}
+
 struct Picture {
     const char* themeName;
     Drawing draw;
@@ -161,11 +170,6 @@ QIcon RollGlyph(int index) {
     return DrawnIcon([index](QPainter& p) { Triangle(p, index == 0); });
 }
 
-QIcon ProgramIcon() {
-    return DrawnIcon([](QPainter& p) {
-        Monitor(p);
-        p.setPen(QPen(kPaper, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QPointF(16, 14), 5, 5);
-    });
-}
+QIcon ProgramIcon() { return DrawnIcon(ProgramPicture, {16, 32, 48, 64}); }
+
+QImage ProgramIconImage(int size) { return DrawnImage(ProgramPicture, size); }

@@ -67,6 +67,14 @@ QFrame* MakeBevel(QWidget* parent, const char* name, QRect rect) {
     return bevel;
 }
 
+// A picker over its bevel frame, showing `face` (its grey variant while disabled).
+PickerBox* MakePickerBox(QWidget* parent, const char* name, QRect rect, const Bitmap32& face) {
+    auto* box = new PickerBox(parent, face, GreyVariant(face));
+    box->setObjectName(name);
+    box->setGeometry(rect);
+    return box;
+}
+
 QPushButton* MakeCaptureButton(QWidget* parent, const char* name, QAction* action,
                                const char* caption, const char* hint) {
     auto* button = new QPushButton(action->icon(), caption, parent);
@@ -168,7 +176,11 @@ void TfrmPMDMain::CreateControls() {
     for (QToolButton* tool : {btnSelect, btnDraw}) tool->setCheckable(true);
     Bevel2 = MakeBevel(clbHToolbar, "Bevel2", QRect(110, 3, 136, 48));
     Bevel1 = MakeBevel(clbHToolbar, "Bevel1", QRect(252, 3, 92, 48));
-    pickerControls_ = {Bevel1, Bevel2};
+    PaintBox3 =
+        MakePickerBox(clbHToolbar, "PaintBox3", QRect(112, 5, 132, 44), MakeWidthPickerFace());
+    PaintBox2 =
+        MakePickerBox(clbHToolbar, "PaintBox2", QRect(254, 5, 88, 44), MakeColorPickerFace());
+    pickerControls_ = {Bevel1, Bevel2, PaintBox2, PaintBox3};
 
     clbVToolbar = MakeCoolBar(client, "clbVToolbar");
     layout->AddControl(clbVToolbar, QRect(0, 136, 57, kDesignClientSize.height() - 136),
@@ -195,6 +207,7 @@ void TfrmPMDMain::CreateControls() {
     auto* fill = new QVBoxLayout(pnlBackground);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(imgScreenShot);
+    ConnectPictureControls();
 
     triProgramIcon = new QSystemTrayIcon(ProgramIcon(), this);
     triProgramIcon->setObjectName("triProgramIcon");
@@ -241,12 +254,15 @@ void TfrmPMDMain::FormCreate() {
     ApplyCaptions();
     SetImageShown(false, true);
     ImageAreaHeight = 0;
+    UpdateCommandState();  // the roll command stays disabled until the first placement
     resize(0, height());  // the minimum width set by ApplyCaptions takes over
+    move(QGuiApplication::primaryScreen()->geometry().center() - rect().center());
     Editor.ChosenTool = kSelectTool;
     Editor.ColorCell = Point{0, 0};
     Editor.WidthIndex = 1;
     Editor.Selecting = false;
     Editor.Drawing = false;
+    imgScreenShot->AddPaintStage(PaintStageKind::Custom);
     actSelect->setShortcut(QKeySequence(Qt::Key_S));
     actDraw->setShortcut(QKeySequence(Qt::Key_D));
     actHideToTray->setShortcuts({QKeySequence(), QKeySequence(Qt::Key_Escape)});

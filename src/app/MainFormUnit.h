@@ -2,6 +2,10 @@
 
 #include "editor/EditorState.h"
 #include "editor/ImageView.h"
+#include "editor/PenPickers.h"
+#include "editor/PickerBox.h"
+#include "editor/UndoHistory.h"
+#include "editor/ViewMapping.h"
 #include "platform/Platform.h"
 
 #include <QMainWindow>
@@ -9,6 +13,7 @@
 
 class QAction;
 class QActionGroup;
+class QFileDialog;
 class TScreenShot;
 class QFrame;
 class QMenu;
@@ -16,6 +21,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class QToolButton;
 class QWidget;
+class UpdateCheck;
 class TfrmWindowSelectHint;
 
 // The main window: the owner of every control, action and piece of state.
@@ -63,6 +69,7 @@ public:
     QWidget* pnlBackground;
     ImageView* imgScreenShot;
     QSystemTrayIcon* triProgramIcon;
+    QFileDialog* sdlScreenShot = nullptr;  // made at the first save, then kept
 
     // Menus and their items.
     QMenu* mnuCapture;
@@ -114,6 +121,46 @@ public:
     // The hand-over of a second start and the system's own show notification.
     void WMShowWindow(bool shown);
     void SetImageShown(bool shown, bool force);
+
+    // The picture view, its tools, the pickers, undo, crop and copy.
+    PickerBox* PaintBox2;  // the colour picker; its faces are Image1 and Image2
+    PickerBox* PaintBox3;  // the width picker; its faces are Image3 and Image4
+    const Bitmap32& Image1() const { return PaintBox2->Face(); }
+    const Bitmap32& Image2() const { return PaintBox2->GreyFace(); }
+    const Bitmap32& Image3() const { return PaintBox3->Face(); }
+    const Bitmap32& Image4() const { return PaintBox3->GreyFace(); }
+    ::UndoHistory UndoHistory;
+    float ViewScale() const;
+    Rect ImageRectInView() const;
+    int32_t ImageToView(int32_t v, Axis axis) const;
+    int32_t ViewToImage(int32_t v, Axis axis) const;
+    Rect ImageRectToView(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+    Rect SelectionRectInView() const;
+    void imgScreenShotMouseDown(Qt::MouseButton button, ShiftState shift, int x, int y);
+    void imgScreenShotMouseMove(ShiftState shift, int x, int y);
+    void imgScreenShotMouseUp(Qt::MouseButton button, ShiftState shift, int x, int y);
+    void imgScreenShotPaintStage(Bitmap32& buffer, int stageNumber);
+    void DrawSelectionOverlay(Bitmap32& buffer) const;
+    void DrawPictureFrame(Bitmap32& buffer) const;
+    void PaintBox2MouseDown(Qt::MouseButton button, ShiftState shift, int x, int y);
+    void PaintBox2Paint(Bitmap32& canvas);
+    void PaintBox3MouseDown(Qt::MouseButton button, ShiftState shift, int x, int y);
+    void PaintBox3Paint(Bitmap32& canvas);
+    void CopyPicture();
+    void CropPicture();
+
+private:
+    void CreatePickers();
+    void ConnectPictureControls();
+    ViewGeometry CurrentViewGeometry() const;
+    // The picture pixel under a view pixel.
+    Point PicturePointAt(int x, int y) const;
+    bool PictureEmpty() const { return imgScreenShot->Bitmap().Empty(); }
+    void DrawToolMouseDown(int x, int y);
+    void DrawToolMouseMove(int x, int y);
+    void ChooseColorCell(PickerCell cell);
+
+public:
 
     // Editor state and command enabling.
     uint8_t EffectiveTool();
@@ -183,6 +230,7 @@ private:
     void CreateControls();
     void CreateMenus();
     void TrackShiftKey(QEvent* event);
+    QFileDialog* SaveDialog();
     WindowId ForegroundWindowOnceHidden();
 
     // Marks a capture command as running for as long as it lasts.
@@ -193,6 +241,7 @@ private:
     };
 
     Platform& platform_;
+    UpdateCheck* updateCheck_ = nullptr;  // made at the first check
     QActionGroup* toolGroup_;
     QList<QWidget*> pickerControls_;
     int rollTag_ = 0;

@@ -1,14 +1,19 @@
 #include "app/Startup.h"
 
 #include "app/Application.h"
+#include "app/CaptureCommandLine.h"
+#include "app/CommandLine.h"
 #include "app/MainFormUnit.h"
 #include "platform/HandOverChannel.h"
 #include "platform/InstanceLock.h"
+#include "platform/X11Display.h"
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -16,6 +21,7 @@ constexpr char kInstanceName[] = "PelimondScreenShot";
 constexpr char kWindowClass[] = "TfrmPMDMain";
 constexpr char kWindowInstance[] = "pelimond-screenshot";
 constexpr std::chrono::seconds kHandOverTimeout{5};
+constexpr int kUsageErrorCode = 2;
 
 // Runs the application with the lock held; errors that reach here are shown and
 // the run ends normally.
@@ -39,9 +45,8 @@ void RunMainWindow(int argc, char** argv, const std::string& folder) {
     }
 }
 
-}  // namespace
-
-int RunPelimondScreenShot(int argc, char** argv) {
+// The program with its main window, one instance per user.
+int RunProgram(int argc, char** argv) {
     std::string folder;
     std::optional<InstanceLock> lock;
     try {
@@ -55,6 +60,35 @@ int RunPelimondScreenShot(int argc, char** argv) {
         SendShowMessage(folder, kInstanceName, kHandOverTimeout);
         return 1;
     }
+    // Without an X display Qt would end the process with a message of its own.
+    if (const auto problem = X11DisplayProblem()) {
+        std::fprintf(stderr, "pelimond-screenshot: %s\n", problem->c_str());
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");  // capture, picking and hotkeys speak X11 only
     RunMainWindow(argc, argv, folder);
     return 0;
+}
+
+}  // namespace
+
+int RunPelimondScreenShot(int argc, char** argv) {
+    const CommandLine line = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+    switch (line.mode) {
+        case CommandLine::Mode::RunProgram:
+            return RunProgram(argc, argv);
+        case CommandLine::Mode::Capture:
+            return RunCaptureCommand(line, argv[0]);
+        case CommandLine::Mode::ShowHelp:
+            std::fputs(UsageText().c_str(), stdout);
+            return 0;
+        case CommandLine::Mode::ShowVersion:
+            std::printf("pelimond-screenshot %s\n", PMDS_VERSION);
+            return 0;
+        case CommandLine::Mode::UsageError:
+            break;
+    }
+    std::fprintf(stderr, "pelimond-screenshot: %s\nTry \"pelimond-screenshot --help\".\n",
+                 line.error.c_str());
+    return kUsageErrorCode;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // Pictures larger than this many bytes are refused before any allocation is tried;
-// 2 GiB covers a 16384 x 16384 desktop with room to spare.
+// 4 GiB holds a 16384 x 16384 desktop (1 GiB) with room to spare.
 constexpr int64_t kMaxPictureBytes = int64_t{4} << 30;
 
 }  // namespace

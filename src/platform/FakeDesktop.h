@@ -39,7 +39,8 @@ public:
     Rect DesktopRect() const override { return desktopRect; }
     Rect PrimaryScreenRect() const override { return primaryScreenRect; }
     Rect WorkArea() const override { return workArea; }
-    void SetWindowClass(WindowId window, const std::string&, const std::string& className) override {
+    void SetWindowClass(WindowId window, const std::string&,
+                        const std::string& className) override {
         windowClasses[window] = className;
     }
 

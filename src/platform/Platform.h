@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/Shell.h"
 #include "platform/HotkeyService.h"
 #include "platform/PointerGrab.h"
 #include "platform/ScreenSource.h"
@@ -11,6 +12,7 @@
 // implementations in the program, fakes in unit tests.
 struct Platform {
     std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<Shell> shell;
     std::unique_ptr<PointerGrabber> pointerGrabber;
     std::unique_ptr<ScreenSource> screen;
     std::unique_ptr<HotkeyService> hotkeys;

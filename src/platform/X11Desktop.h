@@ -30,6 +30,7 @@ private:
     xcb_atom_t Atom(const char* name) const;
     WindowId TopmostRootChildAt(Point p) const;
     WindowId ClientBelow(WindowId frame) const;
+    std::vector<xcb_window_t> ChildrenOf(const std::vector<xcb_window_t>& windows) const;
     WindowId FirstWithWmState(const std::vector<xcb_window_t>& windows) const;
     bool IsIconic(WindowId w) const;
     std::optional<std::string> TextProperty(WindowId w, xcb_atom_t property) const;

@@ -119,26 +119,50 @@ void ChildProcess::Stop(std::chrono::milliseconds grace) {
     }
 }
 
+namespace {
+
+// A file for a child's output, read and removed when the object goes.
+class CapturedOutput {
+public:
+    CapturedOutput() {
+        const int fd = mkstemp(path_);
+        if (fd < 0) throw std::runtime_error("cannot make a temporary file");
+        close(fd);
+    }
+    ~CapturedOutput() { unlink(path_); }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    const char* Path() const { return path_; }
+    std::string Text() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    char path_[32] = "/tmp/pmds-test-outXXXXXX";
+};
+
+}  // namespace
+
 CommandResult RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
                          const std::vector<std::string>& environment) {
-    char path[] = "/tmp/pmds-test-outXXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) throw std::runtime_error("cannot make a temporary file");
-    close(fd);
+    CapturedOutput out;
+    CapturedOutput err;
     CommandResult result;
     {
         ChildProcess::Options options;
         options.environment = environment;
-        options.stdoutPath = path;
+        options.stdoutPath = out.Path();
+        options.stderrPath = err.Path();
         ChildProcess child(argv, options);
         const auto code = child.Wait(timeout);
         result.exitCode = code ? *code : -1;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    result.output = text.str();
-    unlink(path);
+    result.output = out.Text();
+    result.errorOutput = err.Text();
     return result;
 }
 

@@ -11,8 +11,8 @@ public:
     struct Options {
         std::vector<std::string> environment;  // NAME=VALUE added to the test's own
         std::string stdoutPath = "/dev/null";
-        std::string stderrPath;                // empty: the test's own stderr
-        int passFd = -1;                       // kept open in the child
+        std::string stderrPath;  // empty: the test's own stderr
+        int passFd = -1;         // kept open in the child
     };
 
     ChildProcess() = default;
@@ -38,10 +38,11 @@ private:
 
 struct CommandResult {
     int exitCode = -1;
-    std::string output;  // standard output
+    std::string output;       // standard output
+    std::string errorOutput;  // standard error
 };
 
-// Runs a program to its end (at most the time-out) and returns its code and output.
+// Runs a program to its end (at most the time-out) and returns its code and outputs.
 CommandResult RunCommand(const std::vector<std::string>& argv,
                          std::chrono::milliseconds timeout = std::chrono::seconds(30),
                          const std::vector<std::string>& environment = {});

@@ -1,5 +1,10 @@
 #include "DesktopDriver.h"
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -14,7 +19,19 @@ void DesktopDriver::KeyDown(const std::string& key) { Run({"xdotool", "keydown",
 void DesktopDriver::KeyUp(const std::string& key) { Run({"xdotool", "keyup", key}); }
 
 void DesktopDriver::MoveMouse(int x, int y) {
+    // While a program holds the pointer, xdotool's --sync waits out its time-out for a
+    // move to where the pointer already is.
+    if (PointerPosition() == Point{x, y}) return;
     Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
+Point DesktopDriver::PointerPosition() {
+    const auto location = Run({"xdotool", "getmouselocation", "--shell"}).output;
+    const std::regex xPattern(R"(X=(-?\d+))"), yPattern(R"(Y=(-?\d+))");
+    std::smatch xMatch, yMatch;
+    if (!std::regex_search(location, xMatch, xPattern) || !std::regex_search(location, yMatch, yPattern))
+        return Point{-1, -1};
+    return Point{std::stoi(xMatch[1]), std::stoi(yMatch[1])};
 }
 
 void DesktopDriver::Click(int x, int y, int button) {
@@ -117,4 +134,34 @@ std::vector<std::string> DesktopDriver::ClipboardTargets() {
 
 void DesktopDriver::SaveScreenshot(const std::string& path) {
     Run({"import", "-window", "root", path});
+}
+
+namespace {
+
+xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                              nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+}  // namespace
+
+void DesktopDriver::CloseWindow(unsigned long window) {
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    if (!xcb_connection_has_error(c)) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = static_cast<xcb_window_t>(window);
+        message.type = InternAtom(c, "WM_PROTOCOLS");
+        message.data.data32[0] = InternAtom(c, "WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    xcb_disconnect(c);
 }

@@ -19,6 +19,7 @@ public:
     void KeyDown(const std::string& key);
     void KeyUp(const std::string& key);
     void MoveMouse(int x, int y);
+    Point PointerPosition();
     void Click(int x, int y, int button = 1);
     void ButtonDown(int button = 1);
     void ButtonUp(int button = 1);
@@ -34,6 +35,8 @@ public:
     bool WindowViewable(unsigned long window);
     std::string WindowName(unsigned long window);
     unsigned long ActiveWindow();
+    // Asks the window to close, as its title bar's close button does (WM_DELETE_WINDOW).
+    void CloseWindow(unsigned long window);
 
     // The clipboard's content for a target such as "image/png"; empty when none.
     std::string ReadClipboard(const std::string& target);

@@ -1,5 +1,7 @@
 #include "DisplayTestMain.h"
 
+#include "ProgramUnderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +19,10 @@ XSession& TestSession() { return *sharedSession; }
 // before the first test and stopped after the last.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // Qt's dialogs remember their last folder in the user's configuration; each test
+    // program starts from a configuration of its own.
+    PrivateFolder configuration;
+    setenv("XDG_CONFIG_HOME", configuration.Path().c_str(), 1);
     auto session = std::make_unique<XSession>();
     sharedSession = session.get();
     setenv("DISPLAY", session->Display().c_str(), 1);

@@ -3,10 +3,9 @@
 #include <QApplication>
 
 void EnsureTestApplication() {
-    if (QApplication::instance()) return;
+    if (QCoreApplication::instance() != nullptr) return;
     static int argc = 1;
     static char name[] = "unit_tests";
     static char* argv[] = {name, nullptr};
-    // Never destroyed: it must outlive every widget a test leaves to static storage.
     new QApplication(argc, argv);
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "editor/Bitmap32.h"
+
+#include <deque>
+
+// Earlier states of the picture, newest last, each a full independent copy of its size
+// and pixels. Holds at most kCapacity; storing one more drops the oldest.
+class UndoHistory {
+public:
+    static constexpr int kCapacity = 5;
+
+    int Count() const { return static_cast<int>(entries_.size()); }
+
+    // Stores a copy of the picture as the newest entry; an empty picture stores nothing.
+    // When the history is full, the oldest entry goes first and its memory is reused for
+    // the copy, so no more than kCapacity pictures are ever held.
+    void Push(const Bitmap32& picture);
+
+    // Moves the newest entry into the picture and removes it from the history. Returns
+    // false, leaving the picture alone, when the history is empty.
+    bool Pop(Bitmap32& picture);
+
+private:
+    std::deque<Bitmap32> entries_;
+};

@@ -1,0 +1,66 @@
+#include "output/PngObject.h"
+
+#include "editor/Bitmap32.h"
+#include "output/AtomicFileWriter.h"
+#include "output/PictureWriters.h"
+#include "output/PngError.h"
+#include "output/SaveError.h"
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+namespace {
+
+constexpr std::array<uint8_t, 8> kSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+
+}  // namespace
+
+TPNGObject::TPNGObject() = default;
+TPNGObject::~TPNGObject() = default;
+
+void TPNGObject::SetMaxIdatSize(int32_t size) {
+    maxIdatSize_ = size < kSmallestMaxIdatSize ? kSmallestMaxIdatSize : size;
+}
+
+unsigned TPNGObject::CompressionThreads() const {
+    if (compressionThreads_ != 0) return compressionThreads_;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void TPNGObject::Assign(const Bitmap32& picture) {
+    if (picture.Empty()) throw PngError(PngErrorCode::EmptyPicture);
+    ClearChunks();
+    chunks_.push_back(std::make_unique<TChunkIHDR>(*this, picture));
+    chunks_.push_back(std::make_unique<TChunkIDAT>(*this));
+    chunks_.push_back(std::make_unique<TChunkIEND>(*this));
+}
+
+const TChunkIHDR& TPNGObject::Header() const {
+    if (chunks_.empty()) throw PngError(PngErrorCode::EmptyPicture);
+    return static_cast<const TChunkIHDR&>(*chunks_.front());
+}
+
+void TPNGObject::SaveToStream(OutputStream& stream) const {
+    if (chunks_.empty()) throw PngError(PngErrorCode::EmptyPicture);
+    if (interlaceMethod_ != TInterlaceMethod::imNone)
+        throw PngError(PngErrorCode::InterlaceNotSupported);
+    stream.Write(kSignature);
+    for (const auto& chunk : chunks_) chunk->SaveToStream(stream);
+}
+
+void TPNGObject::SaveToFile(const std::string& path) const try {
+    AtomicFileWriter file(path);
+    SaveToStream(file);
+    file.Commit();
+} catch (...) {
+    RethrowAsSaveError(path);
+}
+
+void SaveAsPng(const Bitmap32& picture, const std::string& path) try {
+    TPNGObject png;
+    png.Assign(picture);
+    png.SaveToFile(path);
+} catch (...) {
+    RethrowAsSaveError(path);
+}

@@ -1,0 +1,162 @@
+#include "services/AboutUnit.h"
+
+#include "app/ArtWork.h"
+#include "platform/Shell.h"
+#include "services/ServiceSettings.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <functional>
+
+namespace {
+
+constexpr QSize kClientSize(386, 218);
+constexpr int kPictureSize = 48;
+
+enum Edge { kEdgeLeft = 1, kEdgeTop = 2, kEdgeBottom = 4 };
+
+// A panel whose chosen edges are drawn as an etched line (a shadow and a light line).
+class EdgePanel : public QWidget {
+public:
+    EdgePanel(QWidget* parent, const char* name, QRect rect, int edges, bool white)
+        : QWidget(parent), edges_(edges) {
+        setObjectName(name);
+        setGeometry(rect);
+        if (white) {
+            setAutoFillBackground(true);
+            QPalette palette = this->palette();
+            palette.setColor(QPalette::Window, Qt::white);
+            setPalette(palette);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QColor shadow = palette().color(QPalette::Dark);
+        const QColor light = Qt::white;
+        const int right = width() - 1;
+        const int bottom = height() - 1;
+        if (edges_ & kEdgeTop)
+            DrawEtched(painter, shadow, light, QLine(0, 0, right, 0), QPoint(0, 1));
+        if (edges_ & kEdgeBottom)
+            DrawEtched(painter, shadow, light, QLine(0, bottom - 1, right, bottom - 1),
+                       QPoint(0, 1));
+        if (edges_ & kEdgeLeft)
+            DrawEtched(painter, shadow, light, QLine(0, 0, 0, bottom), QPoint(1, 0));
+    }
+
+private:
+    static void DrawEtched(QPainter& painter, const QColor& shadow, const QColor& light, QLine line,
+                           QPoint step) {
+        painter.setPen(shadow);
+        painter.drawLine(line);
+        painter.setPen(light);
+        painter.drawLine(line.translated(step));
+    }
+
+    int edges_;
+};
+
+// A label that runs a command when it is clicked, shown as a blue link with a hand.
+class LinkLabel : public QLabel {
+public:
+    LinkLabel(QWidget* parent, std::function<void()> onClick)
+        : QLabel(parent), onClick_(std::move(onClick)) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, Qt::blue);
+        setPalette(palette);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onClick_();
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+QFont TahomaFont(int pixelHeight, bool bold = false) {
+    QFont font("Tahoma");
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* PlaceLabel(QLabel* label, const char* name, QRect rect, const QFont& font) {
+    label->setObjectName(name);
+    label->setFont(font);
+    label->move(rect.topLeft());
+    if (rect.width() > 0)
+        label->resize(rect.size());
+    else
+        label->adjustSize();  // sized to its text once the text is set
+    return label;
+}
+
+}  // namespace
+
+TfrmAbout::TfrmAbout(QWidget* owner, Shell& shell)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      shell_(shell) {
+    setObjectName("frmAbout");
+    setFont(TahomaFont(11));
+    setFixedSize(kClientSize);
+    CreateControls();
+    FormCreate();
+}
+
+void TfrmAbout::CreateControls() {
+    const QFont text = TahomaFont(13);
+    Panel1 = new EdgePanel(this, "Panel1", QRect(0, 0, kClientSize.width(), 65),
+                           kEdgeLeft | kEdgeTop | kEdgeBottom, true);
+    Image1 = PlaceLabel(new QLabel(Panel1), "Image1", QRect(0, 0, 52, 61), font());
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(ProgramIcon().pixmap(kPictureSize, kPictureSize));
+    Label1 = PlaceLabel(new QLabel(Panel1), "Label1", QRect(58, 8, 320, 25), TahomaFont(21, true));
+    Label2 = PlaceLabel(new QLabel(Panel1), "Label2", QRect(82, 39, 296, 18), TahomaFont(13, true));
+    Label3 = PlaceLabel(new QLabel(this), "Label3", QRect(8, 75, 370, 16), font());
+    Label4 = PlaceLabel(new QLabel(this), "Label4", QRect(8, 95, 370, 16), font());
+    Panel2 = new EdgePanel(this, "Panel2", QRect(8, 119, 370, 10), kEdgeTop, false);
+    Label5 = PlaceLabel(new QLabel(this), "Label5", QRect(8, 127, 49, 18), text);
+    Label7 = PlaceLabel(new LinkLabel(this, [this] { Label7Click(); }), "Label7",
+                        QRect(63, 127, 0, 0), text);
+    Label6 = PlaceLabel(new QLabel(this), "Label6", QRect(8, 151, 49, 18), text);
+    Label8 = PlaceLabel(new LinkLabel(this, [this] { Label8Click(); }), "Label8",
+                        QRect(63, 151, 0, 0), text);
+    Panel3 = new EdgePanel(this, "Panel3", QRect(8, 175, 370, 8), kEdgeTop, false);
+    Button1 = new QPushButton("&Close", this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(296, 185, 82, 25);
+    connect(Button1, &QPushButton::clicked, this, &TfrmAbout::Button1Click);
+}
+
+void TfrmAbout::FormCreate() { SetAboutTexts(); }
+
+void TfrmAbout::SetAboutTexts() {
+    setWindowTitle(QString("About ") + kProgramTitle);
+    Label1->setText(kProgramTitle);
+    Label2->setText(kAboutVersion);
+    Label3->setText(QString::fromUtf8("Copyright \u00a9 Pelimond Software"));
+    Label4->setText("All rights reserved.");
+    Label5->setText("Web:");
+    Label7->setText(WebSiteAddress);
+    Label7->adjustSize();
+    Label6->setText("Email: ");
+    Label8->setText(SupportMailAddress);
+    Label8->adjustSize();
+}
+
+void TfrmAbout::Label7Click() { shell_.Open(WebSiteAddress); }
+
+void TfrmAbout::Label8Click() { shell_.Open(std::string(kMailtoPrefix) + SupportMailAddress); }
+
+// Esc rejects the dialog as well, which ends the modal run the same way.
+void TfrmAbout::Button1Click() { reject(); }

@@ -1,0 +1,102 @@
+#include "platform/HandOverChannel.h"
+#include "platform/InstanceLock.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ProgramUnderTest.h"
+
+namespace {
+
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (old_.empty())
+            unsetenv(name_);
+        else
+            setenv(name_, old_.c_str(), 1);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+};
+
+}  // namespace
+
+TEST(InstanceLock, OneHolderAtATimeAndFreeAgainWhenReleased) {
+    PrivateFolder folder;
+    auto first = InstanceLock::TryAcquire(folder.Path(), "PelimondScreenShot");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(InstanceLock::TryAcquire(folder.Path(), "PelimondScreenShot"));
+    first.reset();
+    EXPECT_TRUE(InstanceLock::TryAcquire(folder.Path(), "PelimondScreenShot"));
+}
+
+TEST(InstanceLock, DoesNotFollowASymbolicLinkPlantedAsTheLockFile) {
+    PrivateFolder folder;
+    PrivateFolder elsewhere;
+    const auto target = std::filesystem::path(elsewhere.Path()) / "victim";
+    std::filesystem::create_symlink(target, std::filesystem::path(folder.Path()) / "PelimondScreenShot.lock");
+    EXPECT_FALSE(InstanceLock::TryAcquire(folder.Path(), "PelimondScreenShot"));
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST(UserRuntimeFolder, UsesAPrivateRuntimeFolderAndRefusesAnOpenOne) {
+    PrivateFolder runtime;
+    {
+        ScopedVariable xdg("XDG_RUNTIME_DIR", runtime.Path());
+        EXPECT_EQ(UserRuntimeFolder(), runtime.Path());
+    }
+    PrivateFolder tmp;
+    chmod(runtime.Path().c_str(), 0755);
+    ScopedVariable xdg("XDG_RUNTIME_DIR", runtime.Path());
+    ScopedVariable tmpdir("TMPDIR", tmp.Path());
+    const std::string fallback = UserRuntimeFolder();
+    EXPECT_EQ(fallback, tmp.Path() + "/pelimond-" + std::to_string(getuid()));
+    struct stat st {};
+    ASSERT_EQ(stat(fallback.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(UserRuntimeFolder, RefusesAFolderThatIsOpenToOthersOrALink) {
+    PrivateFolder tmp;
+    ScopedVariable xdg("XDG_RUNTIME_DIR", "");
+    ScopedVariable tmpdir("TMPDIR", tmp.Path());
+    const std::string squatted = tmp.Path() + "/pelimond-" + std::to_string(getuid());
+    mkdir(squatted.c_str(), 0777);
+    chmod(squatted.c_str(), 0777);
+    EXPECT_THROW(UserRuntimeFolder(), std::runtime_error);
+    rmdir(squatted.c_str());
+    PrivateFolder target;
+    std::filesystem::create_directory_symlink(target.Path(), squatted);
+    EXPECT_THROW(UserRuntimeFolder(), std::runtime_error);
+}
+
+TEST(HandOverMessage, OnlyTheShowMessageIsAccepted) {
+    struct Row {
+        std::string bytes;
+        MessageState state;
+    };
+    const Row rows[] = {
+        {"show\n", MessageState::Complete}, {"", MessageState::Incomplete},
+        {"sh", MessageState::Incomplete},   {"show", MessageState::Incomplete},
+        {"show\n\n", MessageState::Invalid}, {"shoW\n", MessageState::Invalid},
+        {"hide\n", MessageState::Invalid},  {std::string(1 << 20, 'x'), MessageState::Invalid},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ClassifyHandOverMessage(row.bytes), row.state) << row.bytes.substr(0, 10);
+}
+
+TEST(HandOverMessage, NoInstanceWhenNobodyListens) {
+    PrivateFolder folder;
+    EXPECT_EQ(SendShowMessage(folder.Path(), "PelimondScreenShot", std::chrono::milliseconds(500)),
+              HandOverResult::NoInstance);
+}

@@ -1,0 +1,159 @@
+#include "app/MainFormUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "DisplayTestMain.h"
+#include "ProgramUnderTest.h"
+#include "TestPictures.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Head(const std::string& path, size_t count) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
+// Runs the handler on each modal window that comes up while the command runs.
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(std::function<void(QWidget*)> handler) : handler_(std::move(handler)) {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != last_) {
+                last_ = modal;
+                handler_(modal);
+            }
+        });
+        timer_.start();
+    }
+    ~ModalAnswerer() { timer_.stop(); }
+
+private:
+    std::function<void(QWidget*)> handler_;
+    QTimer timer_;
+    QWidget* last_ = nullptr;
+};
+
+class SaveCommandTest : public testing::Test {
+protected:
+    void SetUp() override {
+        platform = MakeX11Platform();
+        form = std::make_unique<TfrmPMDMain>(*platform);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->imgScreenShot->Bitmap() = MakePatternPicture(7, 5);
+        form->SetImageShown(true, false);
+    }
+
+    // Saves through the real dialog with the given file-type entry and name; answers
+    // Yes to the overwrite question and records any other message.
+    void Save(int entry, const std::string& path) {
+        ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                dialogsShown++;
+                // The entry first, then the name typed into the name field, as a
+                // user does it (a new entry renames what was typed before).
+                dialog->selectNameFilter(dialog->nameFilters().at(entry));
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_TRUE(name);
+                name->setText(QString::fromStdString(path));
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                messages << box->text();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            }
+        });
+        form->actSaveScreenShot->trigger();
+    }
+
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<TfrmPMDMain> form;
+    PrivateFolder folder;
+    int dialogsShown = 0;
+    QStringList messages;
+};
+
+TEST_F(SaveCommandTest, TheDialogIsTheDesignedOne) {
+    QFileDialog* dialog = nullptr;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        dialog = qobject_cast<QFileDialog*>(modal);
+        modal->close();
+    });
+    form->actSaveScreenShot->trigger();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), "Save screen shot");
+    EXPECT_EQ(dialog->defaultSuffix(), "jpg");
+    EXPECT_EQ(dialog->selectedNameFilter(), "Bitmap (*.bmp)") << "Bitmap comes first";
+    EXPECT_EQ(dialog->nameFilters().size(), 3);
+}
+
+TEST_F(SaveCommandTest, TheEntryChoosesTheFormatNotTheTypedExtension) {
+    struct Row {
+        int entry;
+        std::string name;
+        std::string savedAs;
+        std::string magic;
+    };
+    const Row rows[] = {
+        {0, "bitmap.png", "bitmap.png", "BM"},
+        {2, "png.bmp", "png.bmp", "\x89PNG"},
+        {1, "photo.jpeg", "photo.jpeg", "\xFF\xD8\xFF"},
+        {1, "noextension", "noextension.jpg", "\xFF\xD8\xFF"},
+    };
+    for (const Row& row : rows) {
+        Save(row.entry, folder.Path() + "/" + row.name);
+        const std::string saved = folder.Path() + "/" + row.savedAs;
+        EXPECT_EQ(Head(saved, row.magic.size()), row.magic) << row.name;
+    }
+    const QImage back(QString::fromStdString(folder.Path() + "/bitmap.png"), "BMP");
+    ASSERT_EQ(back.size(), QSize(7, 5));
+    EXPECT_EQ(back.pixel(6, 4) | 0xFF000000u, MakePatternPicture(7, 5).Pixel(6, 4) | 0xFF000000u);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+TEST_F(SaveCommandTest, ReplacingAFileAsksFirstAndLeavesNoTrailingBytes) {
+    const std::string path = folder.Path() + "/old.png";
+    std::ofstream(path, std::ios::binary) << std::string(1 << 20, 'x');
+    Save(2, path);
+    ASSERT_EQ(messages.size(), 1) << "the overwrite question";
+    EXPECT_LT(std::filesystem::file_size(path), 4096u);
+    EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+}
+
+TEST_F(SaveCommandTest, AnErrorIsShownNamingTheFileAndTheCommandGoesOn) {
+    const std::string path = "/sys/pmds-cannot-be-here.png";
+    Save(2, path);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QString::fromStdString(path))) << messages[0].toStdString();
+    EXPECT_TRUE(form->actSaveScreenShot->isEnabled());
+}
+
+TEST_F(SaveCommandTest, AnEmptyPictureOpensNoDialog) {
+    form->imgScreenShot->Bitmap() = Bitmap32();
+    Save(0, folder.Path() + "/never.bmp");
+    EXPECT_EQ(dialogsShown, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/never.bmp"));
+}
+
+}  // namespace
