@@ -80,6 +80,17 @@ TEST_F(CaptureOrderTest, FirstShowingRegistersTheThreeHotkeysInOrderOnce) {
     EXPECT_EQ(hotkeys->registrations.size(), 3u);
 }
 
+TEST_F(CaptureOrderTest, EveryCaptureAddsOneUndoEntryOnlyOverAPicture) {
+    form->CaptureScreen();
+    EXPECT_EQ(form->UndoCount(), 0) << "nothing to keep over the empty start";
+    form->CaptureScreen();
+    EXPECT_EQ(form->UndoCount(), 1);
+    form->CaptureWindow(kOther);
+    EXPECT_EQ(form->UndoCount(), 2);
+    form->PopUndo();
+    EXPECT_EQ(Picture(), source->screen) << "undo gives back the screen shot";
+}
+
 TEST_F(CaptureOrderTest, ScreenCaptureHidesWaitsGrabsShowsAndUnrolls) {
     form->actCaptureScreen->trigger();
     EXPECT_EQ(log, (std::vector<std::string>{"settle hidden", "grab hidden"}));
@@ -151,9 +162,11 @@ TEST_F(CaptureOrderTest, CancelledPickLeavesEverythingAsItWas) {
         handler(PickEvent::RightDown, Point{305, 205});
         handler(PickEvent::RightUp, Point{305, 205});
     };
+    const int undoBefore = form->UndoCount();
     form->actCaptureWindow->trigger();
     EXPECT_TRUE(source->grabbedAreas.empty());
     EXPECT_TRUE(source->settleTimes.empty()) << "no wait after a cancelled pick";
+    EXPECT_EQ(form->UndoCount(), undoBefore) << "no undo entry";
     EXPECT_EQ(Picture(), MarkerPicture());
     EXPECT_TRUE(form->isVisible());
 }

@@ -82,10 +82,17 @@ protected:
         driver->Run({"xdotool", "key", chord});
         ASSERT_TRUE(PumpUntil([this] { return form->imgScreenShot->Bitmap() != MarkerPicture(); }))
             << chord << " took no shot";
-        // Shown again in front: the window manager has made it the active window.
-        ASSERT_TRUE(PumpUntil([this] { return driver->ActiveWindow() == form->winId(); }));
+        // Shown again in front: the window manager has made it, or the dialog it has
+        // open, the active window.
+        ASSERT_TRUE(PumpUntil([this] { return OursIsActive(); }));
     }
     const Bitmap32& Picture() { return form->imgScreenShot->Bitmap(); }
+    bool OursIsActive() {
+        const unsigned long active = driver->ActiveWindow();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->winId() == active) return true;
+        return false;
+    }
     Rect PatternClientRect() { return driver->WindowGeometry(pattern->Window()).value(); }
 
     DesktopDriver* driver;
@@ -96,7 +103,10 @@ protected:
 
 TEST_F(CaptureCommandsTest, PrintScreenTakesTheDesktopPixelExactlyWithoutTheMainWindow) {
     FocusPattern();
+    form->UndoHistory = UndoHistory();  // room for one more entry
+    const int undoBefore = form->UndoCount();
     PressAndWaitForShot("Print");
+    EXPECT_EQ(form->UndoCount(), undoBefore + 1) << "the picture before is kept";
     ASSERT_EQ(Picture().Width(), 1920);
     ASSERT_EQ(Picture().Height(), 1080);
     const Rect client = PatternClientRect();
@@ -264,10 +274,13 @@ TEST_F(CaptureCommandsTest, WindowClosedDuringTheWaitLeavesThePictureAndTheProgr
     form->activateWindow();
     ASSERT_TRUE(PumpUntil([this] { return driver->ActiveWindow() == form->winId(); }));
     form->imgScreenShot->Bitmap() = MarkerPicture();
+    form->UndoHistory = UndoHistory();  // room for one more entry
+    const int undoBefore = form->UndoCount();
 
     form->CaptureWindow(static_cast<WindowId>(closing.Window()));  // activating it closes it
     EXPECT_TRUE(closing.Process().Wait(5s).has_value()) << "the client ended";
     EXPECT_EQ(Picture(), MarkerPicture());
+    EXPECT_EQ(form->UndoCount(), undoBefore + 1) << "a copy of the unchanged picture";
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->CaptureRunning());
     FocusPattern();
