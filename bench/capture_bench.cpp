@@ -9,11 +9,11 @@
 #include "platform/FakeDesktop.h"
 #include "platform/X11ScreenSource.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
+#include <QApplication>
 
 #include <cstdlib>
 #include <memory>
@@ -66,11 +66,10 @@ BENCHMARK(BM_BareShmGetImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BarePlainGetImage(benchmark::State& state) {
     for (auto _ : state) {
-        auto* reply = xcb_get_image_reply(
-            connection,
-            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, kWidth,
-                          kHeight, ~0u),
-            nullptr);
+        auto* reply = xcb_get_image_reply(connection,
+                                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                                        screen->root, 0, 0, kWidth, kHeight, ~0u),
+                                          nullptr);
         benchmark::DoNotOptimize(reply);
         std::free(reply);
     }
@@ -91,7 +90,7 @@ BENCHMARK(BM_ScreenSourceGrab)
     ->Arg(1 << 20)
     ->Arg(4 << 20)
     ->Arg(16 << 20)
-    ->Arg(kWidth * kHeight * 4)
+    ->Arg(kWidth* kHeight * 4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -150,7 +149,8 @@ int main(int argc, char** argv) {
     if (xcb_connection_has_error(connection)) throw std::runtime_error("no display");
     screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     PaintRoot();
-    if (xcb_connection_has_error(connection)) throw std::runtime_error("the display refused the picture");
+    if (xcb_connection_has_error(connection))
+        throw std::runtime_error("the display refused the picture");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     xcb_disconnect(connection);

@@ -48,7 +48,8 @@ TEST_F(ScreenShotTest, WindowShotTakesTheOuterRectangle) {
     ASSERT_EQ(shot.Width(), 3);
     ASSERT_EQ(shot.Height(), 3);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(shot.Pixel(x, y), ScreenAt(x - 1, y)) << x << "," << y;
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(shot.Pixel(x, y), ScreenAt(x - 1, y)) << x << "," << y;
 }
 
 TEST_F(ScreenShotTest, WindowPartlyOffTheScreenKeepsItsSizeWithBlackOutside) {

@@ -43,8 +43,8 @@ public:
     // The windows that carry the program's title: the main window, and a message box
     // after an error.
     size_t TitledWindows() {
-        const auto found = driver_.Run(
-            {"xdotool", "search", "--onlyvisible", "--name", "^Pelimond Screen Shot$"});
+        const auto found =
+            driver_.Run({"xdotool", "search", "--onlyvisible", "--name", "^Pelimond Screen Shot$"});
         return static_cast<size_t>(std::count(found.output.begin(), found.output.end(), '\n'));
     }
 

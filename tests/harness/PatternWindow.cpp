@@ -1,5 +1,6 @@
 // A test client: a window at a given place that shows MakePatternPicture of its size
-// (at depth 16 cut to RGB565), repainted on every expose. Prints "ready WINDOW-ID" once the first paint is done.
+// (at depth 16 cut to RGB565), repainted on every expose. Prints "ready WINDOW-ID" once the first
+// paint is done.
 //
 //   pmds-pattern-window X Y WIDTH HEIGHT [--exit-on-focus]
 //
@@ -60,7 +61,8 @@ std::vector<uint8_t> ServerPixels(const Bitmap32& pattern, uint8_t depth) {
 void Paint(xcb_connection_t* c, xcb_window_t window, xcb_gcontext_t gc, uint8_t depth,
            const Bitmap32& pattern, const std::vector<uint8_t>& pixels) {
     const size_t rowBytes = pixels.size() / std::max(1, pattern.Height());
-    const int bandRows = std::max<int>(1, static_cast<int>((1 << 20) / std::max<size_t>(1, rowBytes)));
+    const int bandRows =
+        std::max<int>(1, static_cast<int>((1 << 20) / std::max<size_t>(1, rowBytes)));
     for (int top = 0; top < pattern.Height(); top += bandRows) {
         const int rows = std::min(bandRows, pattern.Height() - top);
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc,
@@ -84,11 +86,10 @@ int main(int argc, char** argv) {
     const xcb_window_t window = xcb_generate_id(c);
     const uint32_t values[] = {screen->black_pixel,
                                XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_FOCUS_CHANGE};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root,
-                      static_cast<int16_t>(args.x), static_cast<int16_t>(args.y),
-                      static_cast<uint16_t>(args.width), static_cast<uint16_t>(args.height), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<int16_t>(args.x),
+                      static_cast<int16_t>(args.y), static_cast<uint16_t>(args.width),
+                      static_cast<uint16_t>(args.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_size_hints_t hints{};
     xcb_icccm_size_hints_set_position(&hints, 1, args.x, args.y);
     xcb_icccm_size_hints_set_size(&hints, 1, args.width, args.height);

@@ -40,9 +40,9 @@ public:
     // no other client holds that chord. A grab it gets is given back at once.
     bool CanGrabPrint(uint16_t modifiers) const {
         const xcb_keycode_t key = PrintKeycode();
-        xcb_generic_error_t* error = xcb_request_check(
-            c_, xcb_grab_key_checked(c_, false, Root(), modifiers, key, XCB_GRAB_MODE_ASYNC,
-                                     XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error =
+            xcb_request_check(c_, xcb_grab_key_checked(c_, false, Root(), modifiers, key,
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         const bool taken = error == nullptr;
         std::free(error);
         if (taken) xcb_ungrab_key(c_, key, Root(), modifiers);
@@ -95,4 +95,3 @@ private:
     xcb_connection_t* c_;
     xcb_screen_t* screen_;
 };
-

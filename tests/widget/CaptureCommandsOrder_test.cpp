@@ -7,9 +7,9 @@
 #include "platform/FakePointerGrabber.h"
 #include "platform/FakeScreenSource.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -219,8 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ForegroundRow{"AnotherWindow", {"other"}, kOtherRect},
                     ForegroundRow{"NoneTakesTheDesktopWindow", {"none"}, Rect{0, 0, 1920, 1080}},
                     ForegroundRow{"HandedOnAfterTheHide", {"self", "self", "other"}, kOtherRect},
-                    ForegroundRow{"NeverHandedOnTakesTheDesktopWindow", {"self"},
-                                  Rect{0, 0, 1920, 1080}}),
+                    ForegroundRow{
+                        "NeverHandedOnTakesTheDesktopWindow", {"self"}, Rect{0, 0, 1920, 1080}}),
     [](const testing::TestParamInfo<ForegroundRow>& info) { return info.param.name; });
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include "PatternClient.h"
 #include "TestPictures.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <thread>
@@ -191,7 +191,9 @@ TEST_F(CaptureCommandsTest, HotkeyPressedWhileACaptureWaitsIsIgnored) {
 
 TEST_F(CaptureCommandsTest, TheThreeChordsAreHeldAndShiftPrintScreenIsLeftFree) {
     for (int locks : {0, int{kLock}, int{kNumLock}, kLock | kNumLock}) {
-        const auto with = [locks](int modifiers) { return static_cast<uint16_t>(modifiers | locks); };
+        const auto with = [locks](int modifiers) {
+            return static_cast<uint16_t>(modifiers | locks);
+        };
         EXPECT_FALSE(probe->CanGrabPrint(with(0))) << locks;
         EXPECT_FALSE(probe->CanGrabPrint(with(kControl))) << locks;
         EXPECT_FALSE(probe->CanGrabPrint(with(kAlt))) << locks;
@@ -222,12 +224,12 @@ TEST_P(CaptureWithLocksTest, PrintScreenWorksWithTheLocksOn) {
     ASSERT_EQ(probe->ModifierState() & (kLock | kNumLock), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locks, CaptureWithLocksTest,
-                         testing::Values(LockRow{"NumLock", {"Num_Lock"}, kNumLock},
-                                         LockRow{"CapsLock", {"Caps_Lock"}, kLock},
-                                         LockRow{"Both", {"Num_Lock", "Caps_Lock"},
-                                                 kLock | kNumLock}),
-                         [](const testing::TestParamInfo<LockRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Locks, CaptureWithLocksTest,
+    testing::Values(LockRow{"NumLock", {"Num_Lock"}, kNumLock},
+                    LockRow{"CapsLock", {"Caps_Lock"}, kLock},
+                    LockRow{"Both", {"Num_Lock", "Caps_Lock"}, kLock | kNumLock}),
+    [](const testing::TestParamInfo<LockRow>& info) { return info.param.name; });
 
 TEST_F(CaptureCommandsTest, HotkeyFromTheTrayBringsTheWindowBackWithTheNewPicture) {
     form->MinimizeClick();

@@ -15,8 +15,7 @@ TEST(HotkeysBeforeFirstShow, NoneIsHeldUntilTheWindowIsFirstShown) {
     auto platform = MakeX11Platform();
     TfrmPMDMain form(*platform);
     PumpFor(100ms);
-    for (uint16_t modifiers : kChords)
-        EXPECT_TRUE(probe.CanGrabPrint(modifiers)) << modifiers;
+    for (uint16_t modifiers : kChords) EXPECT_TRUE(probe.CanGrabPrint(modifiers)) << modifiers;
     driver.Run({"xdotool", "key", "Print"});
     PumpFor(1000ms);  // time enough for a capture to have started
     EXPECT_TRUE(form.imgScreenShot->Bitmap().Empty());
@@ -24,8 +23,7 @@ TEST(HotkeysBeforeFirstShow, NoneIsHeldUntilTheWindowIsFirstShown) {
 
     form.show();
     ASSERT_TRUE(PumpUntil([&] { return driver.WindowViewable(form.winId()); }));
-    for (uint16_t modifiers : kChords)
-        EXPECT_FALSE(probe.CanGrabPrint(modifiers)) << modifiers;
+    for (uint16_t modifiers : kChords) EXPECT_FALSE(probe.CanGrabPrint(modifiers)) << modifiers;
     driver.Run({"xdotool", "key", "Print"});
     EXPECT_TRUE(PumpUntil([&] { return !form.imgScreenShot->Bitmap().Empty(); }));
 }

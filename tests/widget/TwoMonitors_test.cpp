@@ -4,12 +4,12 @@
 #include "PatternClient.h"
 #include "TestPictures.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <gtest/gtest.h>
 #include <sys/uio.h>
 #include <xcb/randr.h>
 #include <xcb/xcbext.h>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <optional>
 
@@ -49,8 +49,8 @@ uint8_t SetMonitor(const TestConnection& c, const std::string& name, const Rect&
     iovec parts[4];  // xcb uses the two before the request's own
     parts[2] = {&request, sizeof request};
     parts[3] = {&monitor, output ? sizeof monitor : sizeof monitor.info};
-    const xcb_void_cookie_t cookie{xcb_send_request(c.Get(), XCB_REQUEST_CHECKED, parts + 2,
-                                                    &kSetMonitor)};
+    const xcb_void_cookie_t cookie{
+        xcb_send_request(c.Get(), XCB_REQUEST_CHECKED, parts + 2, &kSetMonitor)};
     xcb_generic_error_t* error = xcb_request_check(c.Get(), cookie);
     const uint8_t code = error ? error->error_code : 0;
     std::free(error);
@@ -58,8 +58,8 @@ uint8_t SetMonitor(const TestConnection& c, const std::string& name, const Rect&
 }
 
 int MonitorCount(const TestConnection& c) {
-    auto* reply = xcb_randr_get_monitors_reply(c.Get(), xcb_randr_get_monitors(c.Get(), c.Root(), 1),
-                                               nullptr);
+    auto* reply = xcb_randr_get_monitors_reply(
+        c.Get(), xcb_randr_get_monitors(c.Get(), c.Root(), 1), nullptr);
     const int count = reply ? static_cast<int>(reply->nMonitors) : 0;
     std::free(reply);
     return count;

@@ -1,9 +1,9 @@
 // The screen source against real X servers: the session's own (depth 24, MIT-SHM), one
 // without MIT-SHM and one of depth 16, each with a pattern window at a known place.
+#include "platform/X11ScreenSource.h"
 #include "DisplayTestMain.h"
 #include "PatternClient.h"
 #include "TestPictures.h"
-#include "platform/X11ScreenSource.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -26,7 +26,9 @@ Connection Connect(const std::string& display) {
     return c;
 }
 
-xcb_screen_t* ScreenOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data; }
+xcb_screen_t* ScreenOf(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+}
 
 // The pattern as a display of depth 16 holds it: each channel cut to 5 or 6 bits and
 // widened back to the full range.
@@ -40,7 +42,8 @@ Bitmap32 CutTo565(const Bitmap32& picture) {
     for (int y = 0; y < cut.Height(); ++y)
         for (int x = 0; x < cut.Width(); ++x) {
             const Color32 c = cut.Pixel(x, y);
-            cut.Pixel(x, y) = MakeColor32(widen(RedOf(c), 5), widen(GreenOf(c), 6), widen(BlueOf(c), 5));
+            cut.Pixel(x, y) =
+                MakeColor32(widen(RedOf(c), 5), widen(GreenOf(c), 6), widen(BlueOf(c), 5));
         }
     return cut;
 }
@@ -84,8 +87,8 @@ TEST_P(X11ScreenSourceTest, ReadsTheWindowPixelExactlyAndBlackensWhatLiesOutside
     BareServer server(options);
     X11ScreenSource source(server.connection.get(), ScreenOf(server.connection.get()),
                            row.stripBytes);
-    const Bitmap32 expected = row.depth == 16 ? CutTo565(MakePatternPicture(333, 211))
-                                              : MakePatternPicture(333, 211);
+    const Bitmap32 expected =
+        row.depth == 16 ? CutTo565(MakePatternPicture(333, 211)) : MakePatternPicture(333, 211);
 
     Bitmap32 inside(333, 211);
     source.Grab(Rect{40, 30, 40 + 333, 30 + 211}, inside);
@@ -123,8 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SourceRow{"SharedMemory", {}, 24, X11ScreenSource::kDefaultStripBytes, true},
                     SourceRow{"SharedMemoryRowByRow", {}, 24, 1, true},
                     SourceRow{"SharedMemoryOddStrips", {}, 24, 3 * 333 * 4 + 5, true},
-                    SourceRow{"PlainGetImage", {"-extension", "MIT-SHM"}, 24,
-                              X11ScreenSource::kDefaultStripBytes, false},
+                    SourceRow{"PlainGetImage",
+                              {"-extension", "MIT-SHM"},
+                              24,
+                              X11ScreenSource::kDefaultStripBytes,
+                              false},
                     SourceRow{"PlainGetImageRowByRow", {"-extension", "MIT-SHM"}, 24, 1, false},
                     SourceRow{"Depth16", {}, 16, X11ScreenSource::kDefaultStripBytes, true},
                     SourceRow{"Depth16PlainGetImage", {"-extension", "MIT-SHM"}, 16, 1000, false}),
