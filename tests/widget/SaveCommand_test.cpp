@@ -14,7 +14,7 @@
 #include <fstream>
 #include <functional>
 
-#include "DisplayTestMain.h"
+#include "PictureWindowFixture.h"
 #include "ProgramUnderTest.h"
 #include "TestPictures.h"
 
@@ -52,13 +52,10 @@ private:
     QWidget* last_ = nullptr;
 };
 
-class SaveCommandTest : public testing::Test {
+class SaveCommandTest : public PictureWindowTest {
 protected:
     void SetUp() override {
-        platform = MakeX11Platform();
-        form = std::make_unique<TfrmPMDMain>(*platform);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_NO_FATAL_FAILURE(PictureWindowTest::SetUp());
         form->imgScreenShot->Bitmap() = MakePatternPicture(7, 5);
         form->SetImageShown(true, false);
     }
@@ -87,8 +84,6 @@ protected:
         form->actSaveScreenShot->trigger();
     }
 
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<TfrmPMDMain> form;
     PrivateFolder folder;
     int dialogsShown = 0;
     QStringList messages;
