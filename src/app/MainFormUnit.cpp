@@ -288,11 +288,6 @@ void TfrmPMDMain::ApplyCaptions() {
     setMinimumWidth(captureWindow.x() + captureWindow.width() + 8);
 }
 
-void TfrmPMDMain::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    FormShow();
-}
-
 void TfrmPMDMain::closeEvent(QCloseEvent* event) {
     event->accept();
     FormClose();

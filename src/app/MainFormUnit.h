@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 
 #include <QMainWindow>
+#include <QSystemTrayIcon>
 #include <cstdint>
 
 class QAction;
@@ -18,9 +19,9 @@ class TScreenShot;
 class QFrame;
 class QMenu;
 class QPushButton;
-class QSystemTrayIcon;
 class QToolButton;
 class QWidget;
+struct RollChange;
 class UpdateCheck;
 class TfrmWindowSelectHint;
 
@@ -115,11 +116,16 @@ public:
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
-    // Hiding and showing.
+    // Hiding and showing (MainFormTray.cpp), the two heights (MainFormRollUp.cpp).
     void MinimizeClick();
     void RestoreClick();
     // The hand-over of a second start and the system's own show notification.
     void WMShowWindow(bool shown);
+    // A press of any mouse button on the notification-area icon.
+    void triProgramIconMouseDown(QSystemTrayIcon::ActivationReason reason);
+    // The start switch "minimized" (CommandLine.h): the first paint hides the window.
+    void SetStartedMinimized(bool minimized) { startedMinimized_ = minimized; }
+    bool StartedMinimized() const { return startedMinimized_; }
     void SetImageShown(bool shown, bool force);
 
     // The picture view, its tools, the pickers, undo, crop and copy.
@@ -223,7 +229,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Hiding and showing.
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateActions();
@@ -241,6 +250,20 @@ private:
         TfrmPMDMain& form;
         int errorsInFlight;
     };
+
+    // Hiding and showing, and the two heights.
+    void HideMainWindow();
+    void WithdrawWindow();
+    void CatchUpWithWithdrawal();
+    QMargins WindowManagerFrame();
+    int FrameHeight() const;
+    int ClientHeight() const;
+    void SetImageAreaVisible(bool shown);
+    void ApplyRollChange(const RollChange& change, int frameHeight);
+    bool firstPaintPending_ = true;
+    bool startedMinimized_ = false;
+    bool withdrawalPending_ = false;
+    QMargins wmFrame_;
 
     Platform& platform_;
     UpdateCheck* updateCheck_ = nullptr;  // made at the first check

@@ -25,7 +25,7 @@ constexpr int kUsageErrorCode = 2;
 
 // Runs the application with the lock held; errors that reach here are shown and
 // the run ends normally.
-void RunMainWindow(int argc, char** argv, const std::string& folder) {
+void RunMainWindow(int argc, char** argv, const std::string& folder, bool startMinimized) {
     TApplication application(argc, argv);
     try {
         auto platform = MakeX11Platform();
@@ -33,6 +33,7 @@ void RunMainWindow(int argc, char** argv, const std::string& folder) {
         TfrmPMDMain form(*platform);
         platform->desktop->SetWindowClass(static_cast<WindowId>(form.winId()), kWindowInstance,
                                           kWindowClass);
+        form.SetStartedMinimized(startMinimized);
         QObject::connect(&handOver, &HandOverServer::ShowRequested, &form,
                          [&form] { form.WMShowWindow(true); });
         // Something that is not a socket, and that we may not remove, can hold the name.
@@ -49,7 +50,7 @@ void RunMainWindow(int argc, char** argv, const std::string& folder) {
 }
 
 // The program with its main window, one instance per user.
-int RunProgram(int argc, char** argv) {
+int RunProgram(int argc, char** argv, bool startMinimized) {
     std::string folder;
     std::optional<InstanceLock> lock;
     try {
@@ -70,7 +71,7 @@ int RunProgram(int argc, char** argv) {
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");  // capture, picking and hotkeys speak X11 only
-    RunMainWindow(argc, argv, folder);
+    RunMainWindow(argc, argv, folder, startMinimized);
     return 0;
 }
 
@@ -80,7 +81,7 @@ int RunPelimondScreenShot(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
     switch (line.mode) {
         case CommandLine::Mode::RunProgram:
-            return RunProgram(argc, argv);
+            return RunProgram(argc, argv, line.startMinimized);
         case CommandLine::Mode::Capture:
             return RunCaptureCommand(line, argv[0]);
         case CommandLine::Mode::ShowHelp:

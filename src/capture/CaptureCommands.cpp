@@ -93,6 +93,5 @@ WindowId TfrmPMDMain::ForegroundWindowOnceHidden() {
 void TfrmPMDMain::ShowShot(TScreenShot& shot) {
     // The shot is freed right after this, so the view takes its pixels rather than a copy.
     imgScreenShot->Bitmap() = std::exchange(static_cast<Bitmap32&>(shot), Bitmap32());
-    imgScreenShot->update();
     SetImageShown(true, false);
 }

@@ -1,8 +1,10 @@
 #include "capture/WindowSelectHintUnit.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -10,8 +12,12 @@ constexpr QSize kClientSize(240, 166);
 constexpr int kCornerMargin = 10;
 constexpr int kTimerInterval = 100;  // ms
 
+// Tahoma, or where it is missing a font of about its width, so that the one-line
+// texts of the hint fit their labels.
 QFont TahomaFont(int pixelHeight) {
-    QFont font("Tahoma");
+    QFont font;
+    font.setFamilies(
+        {"Tahoma", "Liberation Sans", "Arial", "Nimbus Sans", "DejaVu Sans Condensed"});
     font.setPixelSize(pixelHeight);
     return font;
 }
@@ -35,10 +41,20 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect rect, const char* cap
     return label;
 }
 
+// Fonts with more line spacing than Tahoma would have the text of a one-line label
+// cut at the bottom: such a label grows downwards as far as its text needs.
+void GrowToItsText(QLabel* label) {
+    const QRect needed = label->fontMetrics().boundingRect(
+        QRect(QPoint(0, 0), label->size()), int(label->alignment()) | Qt::TextWordWrap,
+        label->text());
+    label->resize(label->width(), std::max(label->height(), needed.height()));
+}
+
 }  // namespace
 
 QPoint HintCornerPosition(int tag, const Rect& primaryScreen, QSize hintSize) {
-    if (tag == 0) return QPoint(primaryScreen.Left + kCornerMargin, primaryScreen.Top + kCornerMargin);
+    if (tag == 0)
+        return QPoint(primaryScreen.Left + kCornerMargin, primaryScreen.Top + kCornerMargin);
     return QPoint(primaryScreen.Right - hintSize.width() - kCornerMargin,
                   primaryScreen.Bottom - hintSize.height() - kCornerMargin);
 }
@@ -67,6 +83,7 @@ void TfrmWindowSelectHint::CreateControls() {
                        "Click on selected window to capture it", true);
     Label4 = MakeLabel(pnlBackground, "Label4", QRect(8, 131, 209, 14),
                        "Or click the right mouse button to cancel", true);
+    for (QLabel* label : {Label1, Label2, Label4}) GrowToItsText(label);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

@@ -2,6 +2,7 @@
 
 #include "editor/Rect.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,4 +43,12 @@ public:
     virtual bool WindowExists(WindowId w) const = 0;
     // Raises the window and asks the window manager to activate it.
     virtual void ActivateWindow(WindowId w) = 0;
+
+    // Ask the window manager to minimise or to maximise a shown window of ours, as
+    // the buttons of the window's title bar do.
+    virtual void MinimizeWindow(WindowId window) = 0;
+    virtual void MaximizeWindow(WindowId window) = 0;
+    // Waits, at most the time given, until the window manager has let go of a window
+    // of ours that was hidden: it no longer marks the window as managed.
+    virtual void WaitForWithdrawal(WindowId window, std::chrono::milliseconds limit) = 0;
 };

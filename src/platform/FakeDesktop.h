@@ -26,6 +26,9 @@ public:
     WindowId foregroundWindow = 0;
     // Every window ActivateWindow was called on, in order.
     std::vector<WindowId> activations;
+    // Every window the window manager was asked to minimise or to maximise, in order.
+    std::vector<WindowId> minimizedWindows;
+    std::vector<WindowId> maximizedWindows;
 
     // Adds a window on top of all others.
     void AddWindow(WindowId id, Rect rect, std::string title) {
@@ -39,7 +42,8 @@ public:
     Rect DesktopRect() const override { return desktopRect; }
     Rect PrimaryScreenRect() const override { return primaryScreenRect; }
     Rect WorkArea() const override { return workArea; }
-    void SetWindowClass(WindowId window, const std::string&, const std::string& className) override {
+    void SetWindowClass(WindowId window, const std::string&,
+                        const std::string& className) override {
         windowClasses[window] = className;
     }
 
@@ -70,6 +74,10 @@ public:
         std::rotate(it, it + 1, windows.end());  // to the top of the stack
         foregroundWindow = w;
     }
+
+    void MinimizeWindow(WindowId window) override { minimizedWindows.push_back(window); }
+    void MaximizeWindow(WindowId window) override { maximizedWindows.push_back(window); }
+    void WaitForWithdrawal(WindowId, std::chrono::milliseconds) override {}
 
 private:
     const Window* Find(WindowId w) const {

@@ -8,7 +8,8 @@ namespace {
 constexpr Color32 kOpaque = 0xFF000000u;
 
 bool IsNativeRgb32(const PixelFormat& f) {
-    const bool nativeOrder = f.mostSignificantByteFirst == (std::endian::native == std::endian::big);
+    const bool nativeOrder =
+        f.mostSignificantByteFirst == (std::endian::native == std::endian::big);
     return f.bitsPerPixel == 32 && nativeOrder && f.redMask == 0xFF0000 &&
            f.greenMask == 0x00FF00 && f.blueMask == 0x0000FF;
 }

@@ -12,7 +12,9 @@
 
 namespace {
 
-Rect ToRect(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+Rect ToRect(const QRect& r) {
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 bool Contains(const Rect& r, Point p) {
     return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
@@ -92,9 +94,10 @@ void X11Desktop::SetWindowClass(WindowId window, const std::string& instanceName
 
 xcb_atom_t X11Desktop::Atom(const char* name) const {
     if (auto known = atoms_.find(name); known != atoms_.end()) return known->second;
-    auto reply = XcbGet(connection_,
-                        xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
-                        xcb_intern_atom_reply);
+    auto reply =
+        XcbGet(connection_,
+               xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+               xcb_intern_atom_reply);
     if (!reply) return XCB_ATOM_NONE;
     atoms_.emplace(name, reply->atom);
     return reply->atom;
@@ -132,7 +135,9 @@ WindowId X11Desktop::TopmostRootChildAt(Point p) const {
             continue;
         const int outerWidth = geometry->width + 2 * geometry->border_width;
         const int outerHeight = geometry->height + 2 * geometry->border_width;
-        if (Contains(Rect{geometry->x, geometry->y, geometry->x + outerWidth, geometry->y + outerHeight}, p))
+        if (Contains(
+                Rect{geometry->x, geometry->y, geometry->x + outerWidth, geometry->y + outerHeight},
+                p))
             found = children[i];
     }
     return found;
@@ -142,7 +147,8 @@ WindowId X11Desktop::TopmostRootChildAt(Point p) const {
 WindowId X11Desktop::FirstWithWmState(const std::vector<xcb_window_t>& windows) const {
     const xcb_atom_t wmState = Atom("WM_STATE");
     std::vector<xcb_get_property_cookie_t> cookies;
-    for (xcb_window_t w : windows) cookies.push_back(xcb_get_property(connection_, 0, w, wmState, wmState, 0, 0));
+    for (xcb_window_t w : windows)
+        cookies.push_back(xcb_get_property(connection_, 0, w, wmState, wmState, 0, 0));
     WindowId found = 0;
     for (size_t i = 0; i < windows.size(); ++i) {
         auto reply = XcbGet(connection_, cookies[i], xcb_get_property_reply);
@@ -155,7 +161,8 @@ bool X11Desktop::IsIconic(WindowId w) const {
     const xcb_atom_t wmState = Atom("WM_STATE");
     auto reply = XcbGet(connection_, xcb_get_property(connection_, 0, w, wmState, wmState, 0, 1),
                         xcb_get_property_reply);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return false;
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return false;
     return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) == kIconicState;
 }
 
@@ -164,16 +171,23 @@ WindowId X11Desktop::ClientBelow(WindowId frame) const {
     std::vector<xcb_window_t> level{frame};
     for (int depth = 0; depth < kMaxClientDepth && !level.empty(); ++depth) {
         if (WindowId client = FirstWithWmState(level)) return client;
-        std::vector<xcb_window_t> next;
-        for (xcb_window_t w : level) {
-            auto tree = XcbGet(connection_, xcb_query_tree(connection_, w), xcb_query_tree_reply);
-            if (!tree) continue;
-            const xcb_window_t* children = xcb_query_tree_children(tree.get());
-            next.insert(next.end(), children, children + xcb_query_tree_children_length(tree.get()));
-        }
-        level = std::move(next);
+        level = ChildrenOf(level);
     }
     return 0;
+}
+
+// The children of all the windows, asked for at once.
+std::vector<xcb_window_t> X11Desktop::ChildrenOf(const std::vector<xcb_window_t>& windows) const {
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    for (xcb_window_t w : windows) cookies.push_back(xcb_query_tree(connection_, w));
+    std::vector<xcb_window_t> children;
+    for (xcb_query_tree_cookie_t cookie : cookies) {
+        auto tree = XcbGet(connection_, cookie, xcb_query_tree_reply);
+        if (!tree) continue;  // a window that has gone
+        const xcb_window_t* first = xcb_query_tree_children(tree.get());
+        children.insert(children.end(), first, first + xcb_query_tree_children_length(tree.get()));
+    }
+    return children;
 }
 
 std::optional<std::string> X11Desktop::TextProperty(WindowId w, xcb_atom_t property) const {
@@ -229,10 +243,10 @@ std::optional<Rect> X11Desktop::WindowRect(WindowId w) const {
 }
 
 WindowId X11Desktop::ForegroundWindow() const {
-    auto reply = XcbGet(connection_,
-                        xcb_get_property(connection_, 0, root_, Atom("_NET_ACTIVE_WINDOW"),
-                                         XCB_ATOM_WINDOW, 0, 1),
-                        xcb_get_property_reply);
+    auto reply = XcbGet(
+        connection_,
+        xcb_get_property(connection_, 0, root_, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
+        xcb_get_property_reply);
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return 0;
     WindowId active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
     return active != 0 && WindowExists(active) ? active : 0;
@@ -249,7 +263,8 @@ bool X11Desktop::WindowExists(WindowId w) const {
 void X11Desktop::ActivateWindow(WindowId w) {
     if (w == 0 || w == root_) return;
     const uint32_t above = XCB_STACK_MODE_ABOVE;
-    XcbCheck(connection_, xcb_configure_window_checked(connection_, w, XCB_CONFIG_WINDOW_STACK_MODE, &above));
+    XcbCheck(connection_,
+             xcb_configure_window_checked(connection_, w, XCB_CONFIG_WINDOW_STACK_MODE, &above));
     // The window manager restores a minimised window it is asked to activate; a
     // minimised window is only raised.
     if (IsIconic(w)) return;
@@ -260,8 +275,8 @@ void X11Desktop::ActivateWindow(WindowId w) {
     message.type = Atom("_NET_ACTIVE_WINDOW");
     message.data.data32[0] = kSourcePager;
     message.data.data32[1] = XCB_CURRENT_TIME;
-    XcbCheck(connection_,
-             xcb_send_event_checked(connection_, 0, root_,
-                                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                    reinterpret_cast<const char*>(&message)));
+    XcbCheck(connection_, xcb_send_event_checked(connection_, 0, root_,
+                                                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                                     XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                                 reinterpret_cast<const char*>(&message)));
 }

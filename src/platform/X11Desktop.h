@@ -17,6 +17,9 @@ public:
     Rect WorkArea() const override;
     void SetWindowClass(WindowId window, const std::string& instanceName,
                         const std::string& className) override;
+    void MinimizeWindow(WindowId window) override;
+    void MaximizeWindow(WindowId window) override;
+    void WaitForWithdrawal(WindowId window, std::chrono::milliseconds limit) override;
 
     WindowId WindowAt(Point p) const override;
     std::string WindowTitle(WindowId w) const override;
@@ -30,11 +33,14 @@ private:
     xcb_atom_t Atom(const char* name) const;
     WindowId TopmostRootChildAt(Point p) const;
     WindowId ClientBelow(WindowId frame) const;
+    std::vector<xcb_window_t> ChildrenOf(const std::vector<xcb_window_t>& windows) const;
     WindowId FirstWithWmState(const std::vector<xcb_window_t>& windows) const;
     bool IsIconic(WindowId w) const;
     std::optional<std::string> TextProperty(WindowId w, xcb_atom_t property) const;
     WindowId RootChildAncestor(WindowId w) const;
     std::optional<Rect> OuterGeometry(WindowId w) const;
+    void SendToWindowManager(WindowId window, const char* messageType,
+                             std::initializer_list<uint32_t> data);
 
     xcb_connection_t* connection_;
     xcb_window_t root_;

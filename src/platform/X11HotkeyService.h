@@ -3,9 +3,9 @@
 #include "platform/HotkeyService.h"
 #include "platform/X11KeyGrabs.h"
 
+#include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
 #include <QObject>
-#include <xcb/xcb.h>
 
 #include <vector>
 

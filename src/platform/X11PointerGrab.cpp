@@ -3,6 +3,7 @@
 #include "platform/X11Desktop.h"
 #include "platform/XcbReply.h"
 
+#include <xcb/xcb_cursor.h>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QObject>
@@ -10,7 +11,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-#include <xcb/xcb_cursor.h>
 
 namespace {
 
@@ -48,11 +48,11 @@ private:
 };
 
 bool TryGrab(xcb_connection_t* connection, xcb_window_t root, xcb_cursor_t cursor) {
-    auto reply = XcbGet(connection,
-                        xcb_grab_pointer(connection, 0, root, kGrabEvents, XCB_GRAB_MODE_ASYNC,
-                                         XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, cursor,
-                                         XCB_CURRENT_TIME),
-                        xcb_grab_pointer_reply);
+    auto reply =
+        XcbGet(connection,
+               xcb_grab_pointer(connection, 0, root, kGrabEvents, XCB_GRAB_MODE_ASYNC,
+                                XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, cursor, XCB_CURRENT_TIME),
+               xcb_grab_pointer_reply);
     // A reply can come and still say AlreadyGrabbed or Frozen.
     return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
 }
@@ -62,9 +62,11 @@ bool TryGrab(xcb_connection_t* connection, xcb_window_t root, xcb_cursor_t curso
 // folded into their last position.
 class X11PointerGrab : public QObject, public PointerGrab, public QAbstractNativeEventFilter {
 public:
-    X11PointerGrab(xcb_connection_t* connection, xcb_window_t root,
-                   std::unique_ptr<Cursor> cursor, PointerGrabber::Handler handler)
-        : connection_(connection), root_(root), cursor_(std::move(cursor)),
+    X11PointerGrab(xcb_connection_t* connection, xcb_window_t root, std::unique_ptr<Cursor> cursor,
+                   PointerGrabber::Handler handler)
+        : connection_(connection),
+          root_(root),
+          cursor_(std::move(cursor)),
           handler_(std::move(handler)) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -135,7 +137,8 @@ std::optional<PickEvent> PickEventOfButton(uint8_t button, bool press) {
         case kRightButton:
             return press ? PickEvent::RightDown : PickEvent::RightUp;
         default:
-            if (button <= kLastWheelButton) return press ? std::optional(PickEvent::Wheel) : std::nullopt;
+            if (button <= kLastWheelButton)
+                return press ? std::optional(PickEvent::Wheel) : std::nullopt;
             return press ? PickEvent::ExtraDown : PickEvent::ExtraUp;
     }
 }

@@ -16,21 +16,19 @@
 class SharedImageSegment {
 public:
     // The segment, or null when the server refuses it (a remote display, for one).
-    static std::unique_ptr<SharedImageSegment> Attach(xcb_connection_t* connection,
-                                                      size_t bytes) {
+    static std::unique_ptr<SharedImageSegment> Attach(xcb_connection_t* connection, size_t bytes) {
         const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
         if (id < 0) return nullptr;
         void* address = shmat(id, nullptr, 0);
         const xcb_shm_seg_t segment = xcb_generate_id(connection);
-        XcbReply<xcb_generic_error_t> error;
-        if (address != reinterpret_cast<void*>(-1))
-            error.reset(xcb_request_check(
-                connection, xcb_shm_attach_checked(connection, segment, id, false)));
+        const bool attached =
+            address != reinterpret_cast<void*>(-1) &&
+            XcbCheck(connection, xcb_shm_attach_checked(connection, segment, id, false));
         // Marked for removal at once: it lives while both sides have it attached and
         // goes with the processes, however they end.
         shmctl(id, IPC_RMID, nullptr);
         if (address == reinterpret_cast<void*>(-1)) return nullptr;
-        if (error) {
+        if (!attached) {
             shmdt(address);
             return nullptr;
         }
@@ -94,16 +92,17 @@ const xcb_format_t* FindPixmapFormat(const xcb_setup_t* setup, uint8_t depth) {
 
 // Where the visible part of an area goes in the picture and how it is cut into strips.
 struct StripPlan {
-    Rect visible;            // root coordinates
-    int targetX, targetY;    // its top-left corner in the picture
-    size_t rowBytes;         // of one row as the server sends it
+    Rect visible;          // root coordinates
+    int targetX, targetY;  // its top-left corner in the picture
+    size_t rowBytes;       // of one row as the server sends it
     int rowsPerStrip;
     int StripCount() const {
         return static_cast<int>((visible.Height() + rowsPerStrip - 1) / rowsPerStrip);
     }
     int FirstRow(int strip) const { return strip * rowsPerStrip; }
     int RowsIn(int strip) const {
-        return static_cast<int>(std::min<int64_t>(rowsPerStrip, visible.Height() - FirstRow(strip)));
+        return static_cast<int>(
+            std::min<int64_t>(rowsPerStrip, visible.Height() - FirstRow(strip)));
     }
 };
 
@@ -113,23 +112,23 @@ class SharedStrips {
 public:
     SharedStrips(xcb_connection_t* c, xcb_window_t root, const StripPlan& plan,
                  SharedImageSegment& segment)
-        : c_(c), root_(root), plan_(plan), segment_(segment),
+        : c_(c),
+          root_(root),
+          plan_(plan),
+          segment_(segment),
           halfBytes_(plan.rowBytes * plan.rowsPerStrip) {}
 
     void Request(int strip) {
         cookies_[strip % 2] = xcb_shm_get_image(
             c_, root_, static_cast<int16_t>(plan_.visible.Left),
             static_cast<int16_t>(plan_.visible.Top + plan_.FirstRow(strip)),
-            static_cast<uint16_t>(plan_.visible.Width()), static_cast<uint16_t>(plan_.RowsIn(strip)),
-            ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_.Id(),
-            static_cast<uint32_t>(halfBytes_ * (strip % 2)));
+            static_cast<uint16_t>(plan_.visible.Width()),
+            static_cast<uint16_t>(plan_.RowsIn(strip)), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+            segment_.Id(), static_cast<uint32_t>(halfBytes_ * (strip % 2)));
     }
     // The strip's rows, or null when the server could not read them.
     const uint8_t* Wait(int strip) {
-        xcb_generic_error_t* error = nullptr;
-        XcbReply<xcb_shm_get_image_reply_t> reply(
-            xcb_shm_get_image_reply(c_, cookies_[strip % 2], &error));
-        XcbReply<xcb_generic_error_t> ignored(error);
+        const auto reply = XcbGet(c_, cookies_[strip % 2], xcb_shm_get_image_reply);
         return reply ? segment_.Data() + halfBytes_ * (strip % 2) : nullptr;
     }
 
@@ -153,13 +152,11 @@ public:
         cookies_[strip % 2] = xcb_get_image(
             c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<int16_t>(plan_.visible.Left),
             static_cast<int16_t>(plan_.visible.Top + plan_.FirstRow(strip)),
-            static_cast<uint16_t>(plan_.visible.Width()), static_cast<uint16_t>(plan_.RowsIn(strip)),
-            ~0u);
+            static_cast<uint16_t>(plan_.visible.Width()),
+            static_cast<uint16_t>(plan_.RowsIn(strip)), ~0u);
     }
     const uint8_t* Wait(int strip) {
-        xcb_generic_error_t* error = nullptr;
-        reply_.reset(xcb_get_image_reply(c_, cookies_[strip % 2], &error));
-        XcbReply<xcb_generic_error_t> ignored(error);
+        reply_ = XcbGet(c_, cookies_[strip % 2], xcb_get_image_reply);
         const bool complete =
             reply_ && static_cast<size_t>(xcb_get_image_data_length(reply_.get())) >=
                           plan_.rowBytes * plan_.RowsIn(strip);
@@ -218,8 +215,8 @@ X11ScreenSource::X11ScreenSource(xcb_connection_t* connection, const xcb_screen_
 X11ScreenSource::~X11ScreenSource() = default;
 
 Rect X11ScreenSource::RootRect() const {
-    XcbReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root_), nullptr));
+    const auto geometry =
+        XcbGet(connection_, xcb_get_geometry(connection_, root_), xcb_get_geometry_reply);
     if (!geometry) return Rect{};
     return Rect{0, 0, geometry->width, geometry->height};
 }
@@ -249,8 +246,8 @@ void X11ScreenSource::Grab(const Rect& area, Bitmap32& picture) {
     plan.targetY = static_cast<int>(int64_t{visible.Top} - area.Top);
     const size_t rowBits = static_cast<size_t>(visible.Width()) * format_.bitsPerPixel;
     plan.rowBytes = (rowBits + scanlinePad_ - 1) / scanlinePad_ * scanlinePad_ / 8;
-    plan.rowsPerStrip = static_cast<int>(std::clamp<size_t>(stripBytes_ / plan.rowBytes, 1, 
-                                                           static_cast<size_t>(visible.Height())));
+    plan.rowsPerStrip = static_cast<int>(
+        std::clamp<size_t>(stripBytes_ / plan.rowBytes, 1, static_cast<size_t>(visible.Height())));
 
     if (SharedImageSegment* segment = SegmentFor(plan.rowBytes * plan.rowsPerStrip)) {
         SharedStrips strips(connection_, root_, plan, *segment);
@@ -264,7 +261,6 @@ void X11ScreenSource::Grab(const Rect& area, Bitmap32& picture) {
 void X11ScreenSource::Settle(std::chrono::milliseconds time) {
     // The round trip returns once the server has carried out every earlier request.
     xcb_flush(connection_);
-    XcbReply<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    XcbGet(connection_, xcb_get_input_focus(connection_), xcb_get_input_focus_reply);
     std::this_thread::sleep_for(time);
 }

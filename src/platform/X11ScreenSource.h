@@ -16,7 +16,7 @@ class SharedImageSegment;
 // writes one while the program converts the other.
 class X11ScreenSource : public ScreenSource {
 public:
-    static constexpr size_t kDefaultStripBytes = size_t{1} << 20;
+    static constexpr size_t kDefaultStripBytes = size_t{4} << 20;
 
     X11ScreenSource(xcb_connection_t* connection, const xcb_screen_t* screen,
                     size_t stripBytes = kDefaultStripBytes);

@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
             "MinimizedThenOthers", {"minimized", "x", "-y"}, Expected(Mode::RunProgram, true)},
         ValidCase{"MinimizedOnlyAsFirst", {"x", "minimized"}, Expected(Mode::RunProgram)},
         ValidCase{"MinimizedIsCaseSensitive", {"Minimized"}, Expected(Mode::RunProgram)},
+        ValidCase{"MinimizedWithASlashIsNot", {"/minimized"}, Expected(Mode::RunProgram)},
         ValidCase{"OtherArgumentsIgnored",
                   {"-style", "fusion", "--geometry=1x1", "-"},
                   Expected(Mode::RunProgram)},

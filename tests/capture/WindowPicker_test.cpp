@@ -1,9 +1,9 @@
-#include "app/MainFormUnit.h"
 #include "capture/WindowPicker.h"
+#include "TestApplication.h"
+#include "app/MainFormUnit.h"
 #include "capture/WindowSelectHintUnit.h"
 #include "platform/FakeDesktop.h"
 #include "platform/FakePointerGrabber.h"
-#include "TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -109,20 +109,46 @@ INSTANTIATE_TEST_SUITE_P(
     Events, PickMouseEventTest,
     testing::Values(
         EventRow{"MoveShowsTheTitle", PickEvent::Move, {50, 50}, false, false, 0, "Alpha"},
-        EventRow{"MoveShowsTheTopmostOfOverlappingWindows", PickEvent::Move, {150, 150}, false, false, 0, "Beta"},
-        EventRow{"MoveOverAnUntitledWindowShowsNothing", PickEvent::Move, {450, 450}, false, false, 0, ""},
-        EventRow{"MoveOverTheBareDesktopShowsNothing", PickEvent::Move, {1000, 900}, false, false, 0, ""},
+        EventRow{"MoveShowsTheTopmostOfOverlappingWindows",
+                 PickEvent::Move,
+                 {150, 150},
+                 false,
+                 false,
+                 0,
+                 "Beta"},
+        EventRow{"MoveOverAnUntitledWindowShowsNothing",
+                 PickEvent::Move,
+                 {450, 450},
+                 false,
+                 false,
+                 0,
+                 ""},
+        EventRow{"MoveOverTheBareDesktopShowsNothing",
+                 PickEvent::Move,
+                 {1000, 900},
+                 false,
+                 false,
+                 0,
+                 ""},
         EventRow{"LeftReleasePicks", PickEvent::LeftUp, {150, 150}, true, true, kBeta, "None"},
-        EventRow{"LeftReleaseOverTheBareDesktopPicksTheRoot", PickEvent::LeftUp, {1000, 900}, true, true,
-                 FakeDesktop::kRootWindow, "None"},
+        EventRow{"LeftReleaseOverTheBareDesktopPicksTheRoot",
+                 PickEvent::LeftUp,
+                 {1000, 900},
+                 true,
+                 true,
+                 FakeDesktop::kRootWindow,
+                 "None"},
         EventRow{"RightReleaseCancels", PickEvent::RightUp, {150, 150}, true, true, 0, "None"},
         EventRow{"LeftPressIsSwallowed", PickEvent::LeftDown, {150, 150}, true, false, 0, "None"},
         EventRow{"RightPressIsSwallowed", PickEvent::RightDown, {150, 150}, true, false, 0, "None"},
-        EventRow{"MiddlePressIsSwallowed", PickEvent::MiddleDown, {150, 150}, true, false, 0, "None"},
-        EventRow{"MiddleReleaseIsSwallowed", PickEvent::MiddleUp, {150, 150}, true, false, 0, "None"},
+        EventRow{
+            "MiddlePressIsSwallowed", PickEvent::MiddleDown, {150, 150}, true, false, 0, "None"},
+        EventRow{
+            "MiddleReleaseIsSwallowed", PickEvent::MiddleUp, {150, 150}, true, false, 0, "None"},
         EventRow{"WheelIsSwallowed", PickEvent::Wheel, {150, 150}, true, false, 0, "None"},
         EventRow{"ExtraPressIsSwallowed", PickEvent::ExtraDown, {150, 150}, true, false, 0, "None"},
-        EventRow{"ExtraReleaseIsSwallowed", PickEvent::ExtraUp, {150, 150}, true, false, 0, "None"}),
+        EventRow{
+            "ExtraReleaseIsSwallowed", PickEvent::ExtraUp, {150, 150}, true, false, 0, "None"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowPickerTest, HookProcedureClampsBeforeTheHandlerSeesThePoint) {
@@ -234,10 +260,11 @@ TEST_P(HintCornerTest, StandsTenPixelsInsideTheCorner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Corners, HintCornerTest,
-    testing::Values(CornerRow{"TopLeft", {0, 0, 1920, 1080}, 0, {10, 10}},
-                    CornerRow{"BottomRight", {0, 0, 1920, 1080}, 1, {1670, 904}},
-                    CornerRow{"TopLeftOfAPrimaryRightOfAnother", {1280, 0, 3200, 1200}, 0, {1290, 10}},
-                    CornerRow{"BottomRightOfAPrimaryRightOfAnother", {1280, 0, 3200, 1200}, 1, {2950, 1024}}),
+    testing::Values(
+        CornerRow{"TopLeft", {0, 0, 1920, 1080}, 0, {10, 10}},
+        CornerRow{"BottomRight", {0, 0, 1920, 1080}, 1, {1670, 904}},
+        CornerRow{"TopLeftOfAPrimaryRightOfAnother", {1280, 0, 3200, 1200}, 0, {1290, 10}},
+        CornerRow{"BottomRightOfAPrimaryRightOfAnother", {1280, 0, 3200, 1200}, 1, {2950, 1024}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,7 +19,19 @@ void DesktopDriver::KeyDown(const std::string& key) { Run({"xdotool", "keydown",
 void DesktopDriver::KeyUp(const std::string& key) { Run({"xdotool", "keyup", key}); }
 
 void DesktopDriver::MoveMouse(int x, int y) {
+    // While a program holds the pointer, xdotool's --sync waits out its time-out for a
+    // move to where the pointer already is.
+    if (PointerPosition() == Point{x, y}) return;
     Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
+Point DesktopDriver::PointerPosition() {
+    const auto location = Run({"xdotool", "getmouselocation", "--shell"}).output;
+    const std::regex xPattern(R"(X=(-?\d+))"), yPattern(R"(Y=(-?\d+))");
+    std::smatch xMatch, yMatch;
+    if (!std::regex_search(location, xMatch, xPattern) || !std::regex_search(location, yMatch, yPattern))
+        return Point{-1, -1};
+    return Point{std::stoi(xMatch[1]), std::stoi(yMatch[1])};
 }
 
 void DesktopDriver::Click(int x, int y, int button) {

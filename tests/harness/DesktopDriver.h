@@ -19,6 +19,7 @@ public:
     void KeyDown(const std::string& key);
     void KeyUp(const std::string& key);
     void MoveMouse(int x, int y);
+    Point PointerPosition();
     void Click(int x, int y, int button = 1);
     void ButtonDown(int button = 1);
     void ButtonUp(int button = 1);

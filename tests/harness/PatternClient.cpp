@@ -1,10 +1,10 @@
 #include "PatternClient.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 

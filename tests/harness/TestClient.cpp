@@ -20,13 +20,13 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -67,16 +67,26 @@ Options ParseOptions(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (name == "--title") options.title = value();
-        else if (name == "--latin1-name") options.latin1Name = value();
-        else if (name == "--geometry") options.geometry = ParseBox(value());
-        else if (name == "--child") options.child = ParseBox(value());
-        else if (name == "--override-redirect") options.overrideRedirect = true;
-        else if (name == "--grab-pointer") options.grabPointer = true;
-        else if (name == "--grab-keyboard") options.grabKeyboard = true;
-        else if (name == "--vanish-on-raise") options.vanishOnRaise = true;
-        else if (name == "--presses") options.pressesPath = value();
-        else if (name == "--ready") options.readyPath = value();
+        if (name == "--title")
+            options.title = value();
+        else if (name == "--latin1-name")
+            options.latin1Name = value();
+        else if (name == "--geometry")
+            options.geometry = ParseBox(value());
+        else if (name == "--child")
+            options.child = ParseBox(value());
+        else if (name == "--override-redirect")
+            options.overrideRedirect = true;
+        else if (name == "--grab-pointer")
+            options.grabPointer = true;
+        else if (name == "--grab-keyboard")
+            options.grabKeyboard = true;
+        else if (name == "--vanish-on-raise")
+            options.vanishOnRaise = true;
+        else if (name == "--presses")
+            options.pressesPath = value();
+        else if (name == "--ready")
+            options.readyPath = value();
         else {
             std::fprintf(stderr, "test-client: unknown option %s\n", name.c_str());
             std::exit(2);
@@ -98,7 +108,8 @@ std::string Utf8ToLatin1(const std::string& utf8) {
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c >= 0xC0 && i + 1 < utf8.size())
-            latin1 += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+            latin1 += static_cast<char>(((c & 0x1F) << 6) |
+                                        (static_cast<unsigned char>(utf8[++i]) & 0x3F));
         else
             latin1 += static_cast<char>(c);
     }
@@ -139,7 +150,8 @@ bool GrabPointer(xcb_connection_t* c, xcb_window_t window) {
         auto* reply = xcb_grab_pointer_reply(
             c,
             xcb_grab_pointer(c, 0, window, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
-                             XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+                             XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, XCB_CURSOR_NONE,
+                             XCB_CURRENT_TIME),
             nullptr);
         const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         std::free(reply);
@@ -176,8 +188,8 @@ int main(int argc, char** argv) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
 
     const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
-                            XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    const uint32_t events =
+        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     const uint32_t values[] = {screen->black_pixel, options.overrideRedirect ? 1u : 0u, events};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, options.geometry.x,
                       options.geometry.y, options.geometry.width, options.geometry.height, 0,

@@ -24,12 +24,15 @@ std::optional<long> ReadNumber(const std::string& path) {
 TestClientWindow::TestClientWindow(const XSession& session, const Options& options) {
     const char* program = std::getenv("PMDS_TEST_CLIENT");
     if (!program) throw std::runtime_error("PMDS_TEST_CLIENT is not set");
-    std::string folderTemplate = (std::filesystem::temp_directory_path() / "pmds-client-XXXXXX").string();
+    std::string folderTemplate =
+        (std::filesystem::temp_directory_path() / "pmds-client-XXXXXX").string();
     if (!mkdtemp(folderTemplate.data())) throw std::runtime_error("mkdtemp failed");
     folder_ = folderTemplate;
 
-    std::vector<std::string> argv = {program, "--geometry", BoxArgument(options.geometry),
-                                     "--presses", folder_ + "/presses", "--ready", folder_ + "/ready"};
+    std::vector<std::string> argv = {
+        program,           "--geometry",         BoxArgument(options.geometry),
+        "--presses",       folder_ + "/presses", "--ready",
+        folder_ + "/ready"};
     if (options.title) argv.insert(argv.end(), {"--title", *options.title});
     if (options.latin1Name) argv.insert(argv.end(), {"--latin1-name", *options.latin1Name});
     if (options.child) argv.insert(argv.end(), {"--child", BoxArgument(*options.child)});

@@ -68,9 +68,11 @@ void XSession::StartXServer() {
     ChildProcess::Options spawn;
     spawn.passFd = fds[1];
     spawn.stderrPath = "/dev/null";
-    xserver_ = ChildProcess({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                             "-screen", "0", screen, "+extension", "RANDR", "-noreset"},
-                            spawn);
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten",
+                                     "tcp", "-screen", "0", screen, "+extension", "RANDR",
+                                     "-noreset"};
+    argv.insert(argv.end(), options_.serverArguments.begin(), options_.serverArguments.end());
+    xserver_ = ChildProcess(argv, spawn);
     close(fds[1]);
     std::string number;
     char ch;

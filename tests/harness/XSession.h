@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include <string>
+#include <vector>
 
 // A private X session for one test program: Xvfb on a free display, openbox and a
 // tray host. Started and stopped by process id; health-checked by round trips.
@@ -16,6 +17,8 @@ public:
         bool trayHost = true;
         // Empty: the test configuration that binds no keys. "default": openbox's own.
         std::string openboxConfig;
+        // More arguments for Xvfb, such as "-extension", "MIT-SHM".
+        std::vector<std::string> serverArguments;
     };
 
     XSession();

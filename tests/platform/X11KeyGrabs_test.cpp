@@ -18,6 +18,8 @@ struct MappingRow {
     uint16_t expected;
 };
 
+void PrintTo(const MappingRow& row, std::ostream* out) { *out << row.name; }
+
 class ModifierBitOfTest : public testing::TestWithParam<MappingRow> {};
 
 TEST_P(ModifierBitOfTest, FindsTheRowThatHoldsTheKey) {
@@ -28,11 +30,13 @@ TEST_P(ModifierBitOfTest, FindsTheRowThatHoldsTheKey) {
 INSTANTIATE_TEST_SUITE_P(
     Mappings, ModifierBitOfTest,
     testing::Values(
-        MappingRow{"OnMod2", {50, 62, 66, 0, 37, 105, 64, 108, kNumLockKey, 0, 0, 0, 133, 134, 92, 0},
+        MappingRow{"OnMod2",
+                   {50, 62, 66, 0, 37, 105, 64, 108, kNumLockKey, 0, 0, 0, 133, 134, 92, 0},
                    kMod2},
-        MappingRow{"OnMod4", {50, 62, 66, 0, 37, 105, 64, 108, 0, 0, 0, 0, 133, kNumLockKey, 0, 0},
-                   kMod4},
-        MappingRow{"SecondKeycodeOfRow", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, kNumLockKey},
+        MappingRow{
+            "OnMod4", {50, 62, 66, 0, 37, 105, 64, 108, 0, 0, 0, 0, 133, kNumLockKey, 0, 0}, kMod4},
+        MappingRow{"SecondKeycodeOfRow",
+                   {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, kNumLockKey},
                    1 << 7},
         MappingRow{"Absent", {50, 62, 66, 0, 37, 105, 64, 108, 0, 0, 0, 0, 0, 0, 0, 0}, 0}),
     [](const testing::TestParamInfo<MappingRow>& info) { return info.param.name; });
@@ -50,6 +54,8 @@ struct MatchRow {
     uint32_t expected;
 };
 
+void PrintTo(const MatchRow& row, std::ostream* out) { *out << row.name; }
+
 class HotkeyTableTest : public testing::TestWithParam<MatchRow> {};
 
 TEST_P(HotkeyTableTest, MatchesExactModifiersWhateverTheLocks) {
@@ -62,18 +68,16 @@ TEST_P(HotkeyTableTest, MatchesExactModifiersWhateverTheLocks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, HotkeyTableTest,
-    testing::Values(MatchRow{"Plain", kPrintKey, 0, 1},
-                    MatchRow{"PlainWithCapsLock", kPrintKey, kLockBit, 1},
-                    MatchRow{"PlainWithNumLock", kPrintKey, kMod4, 1},
-                    MatchRow{"PlainWithBothLocksAndAButton", kPrintKey,
-                             kLockBit | kMod4 | kButton1, 1},
-                    MatchRow{"Control", kPrintKey, kControlBit, 2},
-                    MatchRow{"ControlWithNumLock", kPrintKey, kControlBit | kMod4, 2},
-                    MatchRow{"Alt", kPrintKey, kMod1Bit | kLockBit, 3},
-                    MatchRow{"ShiftIsNoHotkey", kPrintKey, kShiftBit, 0},
-                    MatchRow{"ControlAltIsNoHotkey", kPrintKey, kControlBit | kMod1Bit, 0},
-                    MatchRow{"Mod2IsNotALockHere", kPrintKey, kMod2, 0},
-                    MatchRow{"OtherKey", 108, 0, 0}),
+    testing::Values(
+        MatchRow{"Plain", kPrintKey, 0, 1}, MatchRow{"PlainWithCapsLock", kPrintKey, kLockBit, 1},
+        MatchRow{"PlainWithNumLock", kPrintKey, kMod4, 1},
+        MatchRow{"PlainWithBothLocksAndAButton", kPrintKey, kLockBit | kMod4 | kButton1, 1},
+        MatchRow{"Control", kPrintKey, kControlBit, 2},
+        MatchRow{"ControlWithNumLock", kPrintKey, kControlBit | kMod4, 2},
+        MatchRow{"Alt", kPrintKey, kMod1Bit | kLockBit, 3},
+        MatchRow{"ShiftIsNoHotkey", kPrintKey, kShiftBit, 0},
+        MatchRow{"ControlAltIsNoHotkey", kPrintKey, kControlBit | kMod1Bit, 0},
+        MatchRow{"Mod2IsNotALockHere", kPrintKey, kMod2, 0}, MatchRow{"OtherKey", 108, 0, 0}),
     [](const testing::TestParamInfo<MatchRow>& info) { return info.param.name; });
 
 struct StaleRow {
@@ -82,6 +86,8 @@ struct StaleRow {
     uint16_t event;
     bool stale;
 };
+
+void PrintTo(const StaleRow& row, std::ostream* out) { *out << row.name; }
 
 class StaleEventFilterTest : public testing::TestWithParam<StaleRow> {};
 
@@ -94,8 +100,7 @@ TEST_P(StaleEventFilterTest, EventsBeforeTheMarkAreStale) {
 INSTANTIATE_TEST_SUITE_P(
     Sequences, StaleEventFilterTest,
     testing::Values(StaleRow{"JustBefore", 1000, 999, true},
-                    StaleRow{"AtTheMark", 1000, 1000, false},
-                    StaleRow{"After", 1000, 1001, false},
+                    StaleRow{"AtTheMark", 1000, 1000, false}, StaleRow{"After", 1000, 1001, false},
                     StaleRow{"BeforeAcrossTheWrap", 0x10002, 0xFFFE, true},
                     StaleRow{"AfterTheWrap", 0x1FFFF, 0x0001, false},
                     StaleRow{"OnlyLowBitsOfTheMarkCount", 0x30000 + 500, 499, true}),

@@ -11,21 +11,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "DisplayTestMain.h"
+#include "PictureWindowFixture.h"
 
 namespace {
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public PictureWindowTest {
 protected:
-    void SetUp() override {
-        platform = MakeX11Platform();
-        form = std::make_unique<TfrmPMDMain>(*platform);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
     // Shows the picture area as the first capture would.
     void ShowPictureArea() {
         form->imgScreenShot->Bitmap() = Bitmap32(40, 30);
@@ -44,8 +35,6 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<TfrmPMDMain> form;
 };
 
 TEST_F(MainWindowTest, StartsAsANarrowStripWithTheCaptureButtonsOnly) {

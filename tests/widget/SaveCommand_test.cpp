@@ -14,8 +14,8 @@
 #include <fstream>
 #include <functional>
 
-#include "DisplayTestMain.h"
 #include "ModalAnswerer.h"
+#include "PictureWindowFixture.h"
 #include "ProgramUnderTest.h"
 #include "TestPictures.h"
 
@@ -31,13 +31,10 @@ std::string Head(const std::string& path, size_t count) {
     return bytes;
 }
 
-class SaveCommandTest : public testing::Test {
+class SaveCommandTest : public PictureWindowTest {
 protected:
     void SetUp() override {
-        platform = MakeX11Platform();
-        form = std::make_unique<TfrmPMDMain>(*platform);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_NO_FATAL_FAILURE(PictureWindowTest::SetUp());
         form->imgScreenShot->Bitmap() = MakePatternPicture(7, 5);
         form->SetImageShown(true, false);
     }
@@ -66,8 +63,6 @@ protected:
         form->actSaveScreenShot->trigger();
     }
 
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<TfrmPMDMain> form;
     PrivateFolder folder;
     int dialogsShown = 0;
     QStringList messages;

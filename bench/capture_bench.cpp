@@ -1,0 +1,158 @@
+// Capture of a 3840 x 2160 root window: the bare X requests against our screen source,
+// the screen-shot graphic and the whole screen-capture command up to the picture in the
+// view (without its specified 500 ms wait). Runs on a private Xvfb of that size, whose
+// root shows a screenshot-like picture.
+#include "TestPictures.h"
+#include "XSession.h"
+#include "app/MainFormUnit.h"
+#include "capture/ScreenShot.h"
+#include "platform/FakeDesktop.h"
+#include "platform/X11ScreenSource.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kWidth = 3840;
+constexpr int kHeight = 2160;
+constexpr Rect kRoot{0, 0, kWidth, kHeight};
+
+xcb_connection_t* connection = nullptr;
+xcb_screen_t* screen = nullptr;
+
+// Puts a screenshot-like picture on the root window, as its background.
+void PaintRoot() {
+    const Bitmap32 picture = MakeScreenshotLikePicture(kWidth, kHeight);
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, gc, screen->root, 0, nullptr);
+    constexpr int kBandRows = 16;  // each band within the core request size
+    for (int top = 0; top < kHeight; top += kBandRows)
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, gc, kWidth, kBandRows, 0,
+                      static_cast<int16_t>(top), 0, screen->root_depth, kWidth * kBandRows * 4,
+                      reinterpret_cast<const uint8_t*>(picture.Row(top)));
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// The reference: one MIT-SHM get-image of the whole root into a segment attached once.
+void BM_BareShmGetImage(benchmark::State& state) {
+    const size_t bytes = size_t{kWidth} * kHeight * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* data = shmat(id, nullptr, 0);
+    const xcb_shm_seg_t segment = xcb_generate_id(connection);
+    std::free(xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, id, 0)));
+    shmctl(id, IPC_RMID, nullptr);
+    for (auto _ : state) {
+        auto* reply = xcb_shm_get_image_reply(
+            connection,
+            xcb_shm_get_image(connection, screen->root, 0, 0, kWidth, kHeight, ~0u,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+            nullptr);
+        benchmark::DoNotOptimize(reply);
+        std::free(reply);
+    }
+    xcb_shm_detach(connection, segment);
+    shmdt(data);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_BareShmGetImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BarePlainGetImage(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* reply = xcb_get_image_reply(connection,
+                                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                                        screen->root, 0, 0, kWidth, kHeight, ~0u),
+                                          nullptr);
+        benchmark::DoNotOptimize(reply);
+        std::free(reply);
+    }
+}
+BENCHMARK(BM_BarePlainGetImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Our screen source into a picture that exists already, by the bytes read per strip.
+void BM_ScreenSourceGrab(benchmark::State& state) {
+    X11ScreenSource source(connection, screen, static_cast<size_t>(state.range(0)));
+    Bitmap32 picture(kWidth, kHeight);
+    for (auto _ : state) {
+        source.Grab(kRoot, picture);
+        benchmark::DoNotOptimize(picture.Bits());
+    }
+}
+BENCHMARK(BM_ScreenSourceGrab)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
+    ->Arg(4 << 20)
+    ->Arg(16 << 20)
+    ->Arg(kWidth* kHeight * 4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The screen-shot graphic as a capture builds it: a new picture each time.
+void BM_ScreenShot(benchmark::State& state) {
+    X11ScreenSource source(connection, screen);
+    FakeDesktop desktop;
+    desktop.desktopRect = kRoot;
+    for (auto _ : state) {
+        TScreenShot shot(source, desktop);
+        benchmark::DoNotOptimize(shot.Bits());
+    }
+}
+BENCHMARK(BM_ScreenShot)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The real screen source, with the settling wait cut to its flush and round trip.
+class UnwaitedScreenSource : public ScreenSource {
+public:
+    explicit UnwaitedScreenSource(std::unique_ptr<ScreenSource> real) : real_(std::move(real)) {}
+    void Grab(const Rect& area, Bitmap32& picture) override { real_->Grab(area, picture); }
+    void Settle(std::chrono::milliseconds) override { real_->Settle(std::chrono::milliseconds(0)); }
+
+private:
+    std::unique_ptr<ScreenSource> real_;
+};
+
+// From the command to the picture painted in the view: hide, flush, undo copy, shot,
+// show, unroll, restore and one paint of the view.
+void BM_CaptureScreenCommand(benchmark::State& state) {
+    auto platform = MakeX11Platform();
+    platform->screen = std::make_unique<UnwaitedScreenSource>(std::move(platform->screen));
+    TfrmPMDMain form(*platform);
+    form.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        form.CaptureScreen();
+        form.imgScreenShot->repaint();
+    }
+}
+BENCHMARK(BM_CaptureScreenCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    XSession::Options options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.windowManager = false;
+    options.trayHost = false;
+    XSession session(options);
+    setenv("DISPLAY", session.Display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QApplication application(argc, argv);
+    connection = xcb_connect(session.Display().c_str(), nullptr);
+    if (xcb_connection_has_error(connection)) throw std::runtime_error("no display");
+    screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    PaintRoot();
+    if (xcb_connection_has_error(connection))
+        throw std::runtime_error("the display refused the picture");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    xcb_disconnect(connection);
+    return 0;
+}

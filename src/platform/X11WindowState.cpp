@@ -1,0 +1,62 @@
+// Requests to the window manager about the state of our own windows. They go to
+// the window manager itself rather than through the toolkit, whose own requests
+// also change hints that the window keeps for the next time it is mapped.
+#include "platform/X11Desktop.h"
+#include "platform/XcbReply.h"
+
+#include <xcb/xcb_icccm.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+constexpr uint32_t kNetWmStateAdd = 1;
+constexpr uint32_t kSourceApplication = 1;
+constexpr std::chrono::milliseconds kWithdrawalPoll{2};
+}  // namespace
+
+// A client message to the root window about one of our windows, the way ICCCM and
+// the window-manager hints ask clients to talk to the window manager.
+void X11Desktop::SendToWindowManager(WindowId window, const char* messageType,
+                                     std::initializer_list<uint32_t> data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = Atom(messageType);
+    std::copy(data.begin(), data.end(), message.data.data32);
+    XcbCheck(connection_, xcb_send_event_checked(connection_, 0, root_,
+                                                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                                     XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                                 reinterpret_cast<const char*>(&message)));
+}
+
+// Unlike the toolkit's minimise, this leaves the window's initial-state hint alone,
+// so the window is not taken for iconic when it is mapped again later.
+void X11Desktop::MinimizeWindow(WindowId window) {
+    SendToWindowManager(window, "WM_CHANGE_STATE", {XCB_ICCCM_WM_STATE_ICONIC});
+}
+
+void X11Desktop::MaximizeWindow(WindowId window) {
+    SendToWindowManager(window, "_NET_WM_STATE",
+                        {kNetWmStateAdd, Atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                         Atom("_NET_WM_STATE_MAXIMIZED_HORZ"), kSourceApplication});
+}
+
+// ICCCM 4.1.4: once the window manager has let go of a withdrawn window, it removes
+// the window's WM_STATE or sets it to Withdrawn.
+void X11Desktop::WaitForWithdrawal(WindowId window, std::chrono::milliseconds limit) {
+    const xcb_atom_t wmState = Atom("WM_STATE");
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        auto reply =
+            XcbGet(connection_, xcb_get_property(connection_, 0, window, wmState, wmState, 0, 1),
+                   xcb_get_property_reply);
+        const bool managed = reply && reply->format == 32 &&
+                             xcb_get_property_value_length(reply.get()) >= 4 &&
+                             *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) !=
+                                 XCB_ICCCM_WM_STATE_WITHDRAWN;
+        if (!managed || std::chrono::steady_clock::now() >= end) return;
+        std::this_thread::sleep_for(kWithdrawalPoll);
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the capture tests share: waits that pump Qt's events, and pictures to compare.
+#include "DesktopDriver.h"
+#include "DisplayTestMain.h"
+#include "TestConnection.h"
+#include "app/MainFormUnit.h"
+#include "editor/Bitmap32.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+
+namespace capture_test {
+
+using namespace std::chrono_literals;
+
+// Polls the condition while Qt handles its events, as the program's loop would.
+inline bool PumpUntil(const auto& condition, std::chrono::milliseconds timeout = 10s) {
+    return WaitUntil(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            return condition();
+        },
+        timeout, 10ms);
+}
+
+// Handles Qt's events for the given time.
+inline void PumpFor(std::chrono::milliseconds time) {
+    PumpUntil([] { return false; }, time);
+}
+
+inline Bitmap32 CopyOf(const Bitmap32& picture, const Rect& area) {
+    Bitmap32 part(area.Width(), area.Height());
+    for (int y = 0; y < part.Height(); ++y)
+        for (int x = 0; x < part.Width(); ++x)
+            part.Pixel(x, y) = picture.Pixel(area.Left + x, area.Top + y);
+    return part;
+}
+
+// A picture no capture makes, to tell whether one has happened.
+inline Bitmap32 MarkerPicture() {
+    Bitmap32 marker(3, 2);
+    marker.Fill(MakeColor32(1, 2, 3));
+    return marker;
+}
+
+}  // namespace capture_test

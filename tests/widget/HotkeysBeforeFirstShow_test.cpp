@@ -1,0 +1,31 @@
+// The hotkeys of the real main window before and after its first showing.
+#include "CaptureFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace capture_test;
+
+constexpr uint16_t kChords[] = {0, XCB_MOD_MASK_CONTROL, XCB_MOD_MASK_1};
+
+TEST(HotkeysBeforeFirstShow, NoneIsHeldUntilTheWindowIsFirstShown) {
+    TestConnection probe(TestSession().Display());
+    DesktopDriver driver(TestSession().Display());
+    auto platform = MakeX11Platform();
+    TfrmPMDMain form(*platform);
+    PumpFor(100ms);
+    for (uint16_t modifiers : kChords) EXPECT_TRUE(probe.CanGrabPrint(modifiers)) << modifiers;
+    driver.Run({"xdotool", "key", "Print"});
+    PumpFor(1000ms);  // time enough for a capture to have started
+    EXPECT_TRUE(form.imgScreenShot->Bitmap().Empty());
+    EXPECT_EQ(form.ScreenHotkeyAtom, 0u);
+
+    form.show();
+    ASSERT_TRUE(PumpUntil([&] { return driver.WindowViewable(form.winId()); }));
+    for (uint16_t modifiers : kChords) EXPECT_FALSE(probe.CanGrabPrint(modifiers)) << modifiers;
+    driver.Run({"xdotool", "key", "Print"});
+    EXPECT_TRUE(PumpUntil([&] { return !form.imgScreenShot->Bitmap().Empty(); }));
+}
+
+}  // namespace

@@ -1,0 +1,409 @@
+// The window picker and the window queries on a real X server with openbox and
+// test-client windows whose titles, places and received clicks are known.
+#include "DesktopDriver.h"
+#include "DisplayTestMain.h"
+#include "TestClientWindow.h"
+#include "app/MainFormUnit.h"
+#include "capture/WindowSelectHintUnit.h"
+#include "platform/X11Desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Options = TestClientWindow::Options;
+
+// Titles that test the decoding: an empty one, and one of many scripts in UTF-8.
+const std::string kPlainTitle = "Plain window";
+const std::string kUnicodeTitle = "Ünïcødé ☃ Заголовок 窓";
+const std::string kLatin1Title = "Café crème";  // only in WM_NAME, as Latin-1
+const std::string kHalfOffTitle = "Half off the screen";
+const std::string kMenuTitle = "Override-redirect menu";
+
+constexpr Rect kPlainArea{300, 150, 700, 450};
+constexpr Rect kPlainChild{20, 20, 140, 60};  // a control, in the window
+constexpr Rect kUntitledArea{800, 150, 1100, 350};
+constexpr Rect kUnicodeArea{300, 600, 700, 800};
+constexpr Rect kLatin1Area{800, 600, 1100, 800};
+constexpr Rect kHalfOffArea{1700, 450, 2100, 650};  // past the right edge at 1920
+constexpr Rect kMenuArea{1200, 150, 1400, 300};
+constexpr Point kBareDesktop{1200, 950};
+
+Point Centre(const Rect& r) {
+    return Point{static_cast<int32_t>(r.Left + r.Width() / 2),
+                 static_cast<int32_t>(r.Top + r.Height() / 2)};
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+}
+
+// Processes events until the condition holds; each pass sleeps until an event comes
+// or 20 ms pass.
+bool ProcessEventsUntil(const std::function<bool()>& condition,
+                        std::chrono::milliseconds timeout = 5s) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeout.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+Options TitledWindow(std::optional<std::string> title, Rect geometry = Options().geometry) {
+    Options options;
+    options.title = std::move(title);
+    options.geometry = geometry;
+    return options;
+}
+
+Options WithChild(Options options, Rect child) {
+    options.child = child;
+    return options;
+}
+
+Options OverrideRedirect(Options options) {
+    options.overrideRedirect = true;
+    return options;
+}
+
+Options HoldingThePointer(Options options) {
+    options.grabPointer = true;
+    return options;
+}
+
+Options Latin1NamedWindow(std::string name, Rect geometry) {
+    Options options = TitledWindow(std::nullopt, geometry);
+    options.latin1Name = std::move(name);
+    return options;
+}
+
+int xcbErrorMessages = 0;
+
+void CountXcbErrors(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.contains("XCB error")) ++xcbErrorMessages;
+    fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+class WindowPickerOnX : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        qInstallMessageHandler(CountXcbErrors);
+        XSession& session = TestSession();
+        plain = new TestClientWindow(session,
+                                     WithChild(TitledWindow(kPlainTitle, kPlainArea), kPlainChild));
+        untitled = new TestClientWindow(session, TitledWindow("", kUntitledArea));
+        unicode = new TestClientWindow(session, TitledWindow(kUnicodeTitle, kUnicodeArea));
+        latin1 = new TestClientWindow(session, Latin1NamedWindow(kLatin1Title, kLatin1Area));
+        halfOff = new TestClientWindow(session, TitledWindow(kHalfOffTitle, kHalfOffArea));
+        menu = new TestClientWindow(session, OverrideRedirect(TitledWindow(kMenuTitle, kMenuArea)));
+    }
+    static void TearDownTestSuite() {
+        for (TestClientWindow* client : {plain, untitled, unicode, latin1, halfOff, menu})
+            delete client;
+        qInstallMessageHandler(nullptr);
+    }
+
+    WindowPickerOnX() : driver(TestSession().Display()), platform(MakeX11Platform()) {
+        form = std::make_unique<TfrmPMDMain>(*platform);
+        xcbErrorMessages = 0;
+    }
+    ~WindowPickerOnX() override { EXPECT_EQ(xcbErrorMessages, 0); }
+
+    Desktop& desktop() { return *platform->desktop; }
+
+    // Runs a pick in which the user does `user` (from the pick's own event loop).
+    WindowId Pick(std::function<void()> user) {
+        QTimer::singleShot(0, user);
+        return form->PickWindow();
+    }
+
+    std::string HintTitle() const { return form->PickHint->Label3->text().toStdString(); }
+
+    // Moves the pointer and waits until the hint shows `title`. A pointer that is
+    // there already is moved away first: the hint follows moves only.
+    bool MoveAndSee(Point p, const std::string& title) {
+        if (driver.PointerPosition() == p) driver.MoveMouse(p.X + 1, p.Y);
+        driver.MoveMouse(p.X, p.Y);
+        return ProcessEventsUntil([&] { return form->PickHint && HintTitle() == title; });
+    }
+
+    static inline TestClientWindow* plain;
+    static inline TestClientWindow* untitled;
+    static inline TestClientWindow* unicode;
+    static inline TestClientWindow* latin1;
+    static inline TestClientWindow* halfOff;
+    static inline TestClientWindow* menu;
+
+    DesktopDriver driver;
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<TfrmPMDMain> form;
+};
+
+// ---- Window queries ---------------------------------------------------------------
+
+TEST_F(WindowPickerOnX, WindowAtFindsTheClientWindowOfEachTopLevel) {
+    const struct {
+        const char* name;
+        Point point;
+        uint32_t expected;
+    } rows[] = {
+        {"plain", Centre(kPlainArea), plain->Id()},
+        {"child control", Point{kPlainArea.Left + 30, kPlainArea.Top + 30}, plain->Id()},
+        {"untitled", Centre(kUntitledArea), untitled->Id()},
+        {"override-redirect", Centre(kMenuArea), menu->Id()},
+        {"half off the screen", Point{1900, 500}, halfOff->Id()},
+        {"bare desktop", kBareDesktop, 0},
+    };
+    for (const auto& row : rows) EXPECT_EQ(desktop().WindowAt(row.point), row.expected) << row.name;
+    ASSERT_TRUE(driver.FrameGeometry(plain->Id()));
+    const Rect frame = *driver.FrameGeometry(plain->Id());
+    EXPECT_EQ(desktop().WindowAt(Point{frame.Left + 5, frame.Top + 3}), plain->Id()) << "title bar";
+}
+
+TEST_F(WindowPickerOnX, WindowTitleDecodesEachKindOfName) {
+    const struct {
+        const char* name;
+        uint32_t window;
+        std::string expected;
+    } rows[] = {
+        {"plain", plain->Id(), kPlainTitle},     {"empty", untitled->Id(), ""},
+        {"UTF-8", unicode->Id(), kUnicodeTitle}, {"Latin-1 WM_NAME", latin1->Id(), kLatin1Title},
+        {"root", desktop().DesktopWindow(), ""}, {"none", 0, ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(desktop().WindowTitle(row.window), row.expected) << row.name;
+}
+
+TEST_F(WindowPickerOnX, WindowRectIsTheOuterFrameOffScreenPartIncluded) {
+    for (TestClientWindow* client : {plain, unicode, halfOff}) {
+        const auto frame = driver.FrameGeometry(client->Id());
+        const auto area = driver.WindowGeometry(client->Id());
+        ASSERT_TRUE(frame && area);
+        const auto rect = desktop().WindowRect(client->Id());
+        ASSERT_TRUE(rect);
+        EXPECT_EQ(*rect, *frame) << client->Id();
+        EXPECT_TRUE(Inside(*area, *rect));
+        EXPECT_GT(rect->Height(), area->Height()) << "the title bar is part of it";
+    }
+    EXPECT_GT(desktop().WindowRect(halfOff->Id())->Right, 1920);
+    EXPECT_EQ(desktop().WindowRect(menu->Id()), kMenuArea);
+    EXPECT_EQ(desktop().WindowRect(desktop().DesktopWindow()), (Rect{0, 0, 1920, 1080}));
+}
+
+TEST_F(WindowPickerOnX, ActivatedWindowBecomesTheForegroundWindow) {
+    for (TestClientWindow* client : {plain, unicode}) {
+        desktop().ActivateWindow(client->Id());
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            return desktop().ForegroundWindow() == client->Id();
+        })) << client->Id();
+        EXPECT_EQ(driver.ActiveWindow(), client->Id());
+    }
+}
+
+TEST_F(WindowPickerOnX, VanishedWindowIsNoWindowAndNoError) {
+    auto doomed = std::make_unique<TestClientWindow>(TestSession(), TitledWindow("Doomed"));
+    const uint32_t id = doomed->Id();
+    ASSERT_TRUE(desktop().WindowExists(id));
+    desktop().ActivateWindow(id);
+    ProcessEventsUntil([&] { return desktop().ForegroundWindow() == id; });
+    doomed.reset();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !desktop().WindowExists(id); }));
+
+    EXPECT_EQ(desktop().WindowTitle(id), "");
+    EXPECT_EQ(desktop().WindowRect(id), std::nullopt);
+    EXPECT_NE(desktop().ForegroundWindow(), id);
+    desktop().ActivateWindow(id);
+    EXPECT_EQ(desktop().WindowAt(Point{150, 150}), 0u) << "where it stood";
+    QCoreApplication::processEvents();  // an error sent to Qt would be counted now
+}
+
+// ---- The hint ---------------------------------------------------------------------
+
+// With the fonts of this system, not Tahoma's: each text stays on its one line, whole.
+TEST_F(WindowPickerOnX, HintTextsStayOnOneLineUncut) {
+    TfrmWindowSelectHint hint(desktop());
+    for (QLabel* label : {hint.Label1, hint.Label2, hint.Label4}) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect needed =
+            metrics.boundingRect(QRect(QPoint(0, 0), label->size()),
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label->text());
+        EXPECT_LT(needed.height(), 2 * metrics.lineSpacing()) << label->text().toStdString();
+        EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
+    }
+    EXPECT_LE(hint.Label1->geometry().bottom(), hint.Label3->geometry().top());
+}
+
+// ---- Picking ----------------------------------------------------------------------
+
+TEST_F(WindowPickerOnX, HintShowsNoneAndThenTheTitleUnderThePointer) {
+    std::string before;
+    std::vector<std::string> seen;
+    const std::pair<Point, std::string> moves[] = {
+        {Centre(kPlainArea), kPlainTitle},
+        {Centre(kUntitledArea), ""},
+        {Centre(kUnicodeArea), kUnicodeTitle},
+        {Centre(kLatin1Area), kLatin1Title},
+        {Point{1900, 500}, kHalfOffTitle},
+        {Centre(kMenuArea), kMenuTitle},
+        {kBareDesktop, ""},
+    };
+    const WindowId picked = Pick([&] {
+        before = HintTitle();
+        for (const auto& [point, title] : moves) {
+            EXPECT_TRUE(MoveAndSee(point, title)) << title << " shows " << HintTitle();
+            if (title == kUnicodeTitle)
+                driver.SaveScreenshot(::testing::TempDir() + "picker-hint.png");
+        }
+        driver.Click(kBareDesktop.X, kBareDesktop.Y, 3);
+    });
+    EXPECT_EQ(before, "None");
+    EXPECT_EQ(picked, 0u);
+}
+
+TEST_F(WindowPickerOnX, LeftClickOnAControlPicksItsTopLevelAndNeverReachesIt) {
+    const Point control{kPlainArea.Left + 30, kPlainArea.Top + 30};
+    const int pressesBefore = plain->Presses();
+    driver.Click(control.X, control.Y);  // outside a pick the control does count
+    ASSERT_TRUE(WaitUntil([&] { return plain->Presses() == pressesBefore + 1; }, 5s));
+
+    const WindowId picked = Pick([&] {
+        EXPECT_TRUE(MoveAndSee(control, kPlainTitle));
+        driver.Click(control.X, control.Y);
+    });
+    EXPECT_EQ(picked, plain->Id());
+    // A round trip to the client: a press it had received would be counted by now.
+    driver.Click(control.X, control.Y);
+    ASSERT_TRUE(WaitUntil([&] { return plain->Presses() == pressesBefore + 2; }, 5s))
+        << "the click of the pick reached the window";
+}
+
+TEST_F(WindowPickerOnX, RightClickCancelsAndOtherButtonsAreSwallowed) {
+    const int pressesBefore = unicode->Presses();
+    const WindowId picked = Pick([&] {
+        EXPECT_TRUE(MoveAndSee(Centre(kUnicodeArea), kUnicodeTitle));
+        for (int button : {2, 4, 5, 8})
+            driver.Click(Centre(kUnicodeArea).X, Centre(kUnicodeArea).Y, button);
+        driver.Click(Centre(kUnicodeArea).X, Centre(kUnicodeArea).Y, 3);
+    });
+    EXPECT_EQ(picked, 0u);
+    driver.Click(Centre(kUnicodeArea).X, Centre(kUnicodeArea).Y);
+    ASSERT_TRUE(WaitUntil([&] { return unicode->Presses() == pressesBefore + 1; }, 5s))
+        << "a click of the pick reached the window";
+}
+
+TEST_F(WindowPickerOnX, ClickBeyondTheRightEdgePicksTheWindowOnTheEdge) {
+    const WindowId picked = Pick([&] {
+        driver.MoveMouse(5000, 500);  // the server keeps the pointer on the last column
+        driver.Run({"xdotool", "click", "1"});
+    });
+    EXPECT_EQ(picked, halfOff->Id());
+}
+
+TEST_F(WindowPickerOnX, HintJumpsToTheOtherCornerWhenThePointerEntersIt) {
+    std::vector<QPoint> corners;
+    Pick([&] {
+        auto hintPlace = [&] {
+            return driver.FrameGeometry(static_cast<unsigned long>(form->PickHint->winId()));
+        };
+        corners.push_back(form->PickHint->pos());
+        for (Point inside : {Point{50, 50}, Point{1700, 950}}) {
+            driver.MoveMouse(inside.X, inside.Y);
+            const QPoint from = form->PickHint->pos();
+            ProcessEventsUntil([&] { return form->PickHint->pos() != from; });
+            ProcessEventsUntil([&] {
+                auto place = hintPlace();
+                return place && QPoint(place->Left, place->Top) == form->PickHint->pos();
+            });
+            corners.push_back(form->PickHint->pos());
+        }
+        driver.Click(kBareDesktop.X, kBareDesktop.Y, 3);
+    });
+    EXPECT_EQ(corners, (std::vector<QPoint>{{10, 10}, {1670, 904}, {10, 10}}));
+}
+
+TEST_F(WindowPickerOnX, ReleaseOverTheHintPicksTheHintWhichThenIsGone) {
+    WindowId hint = 0;
+    const WindowId picked = Pick([&] {
+        hint = static_cast<WindowId>(form->PickHint->winId());
+        form->PickHint->Timer1->stop();  // so that it stays under the pointer
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            return desktop().WindowAt(Point{100, 100}) == hint;
+        }));
+        driver.Click(100, 100);
+    });
+    EXPECT_NE(hint, 0u);
+    EXPECT_EQ(picked, hint);
+    EXPECT_FALSE(desktop().WindowExists(picked));
+}
+
+TEST_F(WindowPickerOnX, PointerHeldByAnotherProgramEndsThePickSayingWhy) {
+    auto holder = std::make_unique<TestClientWindow>(
+        TestSession(), HoldingThePointer(TitledWindow("Holder", Rect{1200, 700, 1300, 800})));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(form->PickWindow(), std::runtime_error);
+    RecordProperty("refused_pick_ms", static_cast<int>(timer.elapsed()));
+    std::printf("A pick with the pointer held elsewhere ended after %lld ms\n",
+                static_cast<long long>(timer.elapsed()));
+    EXPECT_FALSE(form->PickRunning());
+    holder.reset();
+
+    // Once the other program lets go, picking works again.
+    const WindowId picked = Pick([&] {
+        EXPECT_TRUE(MoveAndSee(Centre(kPlainArea), kPlainTitle));
+        driver.Click(Centre(kPlainArea).X, Centre(kPlainArea).Y);
+    });
+    EXPECT_EQ(picked, plain->Id());
+}
+
+TEST_F(WindowPickerOnX, IdlePickSleepsUntilAnEventComes) {
+    int wakeUps = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                     form.get(), [&] { ++wakeUps; });
+    double cpuSeconds = 0;
+    timespec start{};
+    const WindowId picked = Pick([&] {
+        wakeUps = 0;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+        QTimer::singleShot(2000, [&] {
+            timespec end{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+            cpuSeconds =
+                double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+            driver.Click(kBareDesktop.X, kBareDesktop.Y, 3);
+        });
+    });
+    EXPECT_EQ(picked, 0u);
+    RecordProperty("idle_pick_cpu_ms", static_cast<int>(cpuSeconds * 1000));
+    RecordProperty("idle_pick_wake_ups", wakeUps);
+    std::printf("Two seconds of an idle pick: %.1f ms of CPU, %d wake-ups\n", cpuSeconds * 1000,
+                wakeUps);
+    // The hint's timer wakes the loop ten times a second; a loop that polled would
+    // wake thousands of times.
+    EXPECT_LT(wakeUps, 200);
+}
+
+// Last in the file: quitting leaves the application's loop ended for good.
+TEST_F(WindowPickerOnX, QuittingDuringAPickReleasesTheGrab) {
+    const WindowId picked = Pick([] { QCoreApplication::exit(0); });
+    EXPECT_EQ(picked, 0u);
+    EXPECT_FALSE(form->PickRunning());
+    // Another program can have the pointer now.
+    EXPECT_NO_THROW(
+        TestClientWindow(TestSession(), HoldingThePointer(TitledWindow("Next holder"))));
+}
+
+}  // namespace
