@@ -6,6 +6,7 @@
 #include "app/MainFormUnit.h"
 #include "platform/HandOverChannel.h"
 #include "platform/InstanceLock.h"
+#include "platform/MemoryPolicy.h"
 #include "platform/X11Display.h"
 
 #include <chrono>
@@ -78,6 +79,7 @@ int RunProgram(int argc, char** argv, bool startMinimized) {
 }  // namespace
 
 int RunPelimondScreenShot(int argc, char** argv) {
+    ReturnLargeBlocksToTheSystem();
     const CommandLine line = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
     switch (line.mode) {
         case CommandLine::Mode::RunProgram:
