@@ -23,6 +23,7 @@
 #include "DisplayTestMain.h"
 #include "ModalAnswerer.h"
 #include "ProgramUnderTest.h"
+#include "platform/MemoryPolicy.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ std::string Head(const std::string& path, size_t count) {
 class SoakTest : public testing::Test {
 protected:
     void SetUp() override {
+        ReturnLargeBlocksToTheSystem();  // as the program does at its start
         platform = MakeX11Platform();
         form = std::make_unique<TfrmPMDMain>(*platform);
         form->show();
@@ -136,11 +138,16 @@ TEST_F(SoakTest, MemoryStaysFlatOnceTheUndoHistoryIsFull) {
     const int rounds = Rounds();
     const auto started = std::chrono::steady_clock::now();
     Memory settled;
+    std::string peakRises;  // the rounds after the warm-up that raised the peak, and by how much
     for (int round = 0; round < rounds; ++round) {
+        const int64_t peakBefore = MemoryNow().peak;
         ASSERT_NO_FATAL_FAILURE(Round(round)) << "round " << round;
         if (round + 1 == kWarmUpRounds) {
             ASSERT_EQ(form->UndoCount(), 4) << "full after the crop, less the one undone";
             settled = MemoryNow();
+        } else if (round + 1 > kWarmUpRounds && MemoryNow().peak > peakBefore) {
+            peakRises += " " + std::to_string(round) + ":+" +
+                         std::to_string((MemoryNow().peak - peakBefore) >> 10) + "k";
         }
     }
     const Memory last = MemoryNow();
@@ -160,7 +167,8 @@ TEST_F(SoakTest, MemoryStaysFlatOnceTheUndoHistoryIsFull) {
         megabytes(settled.resident).c_str(), megabytes(last.resident).c_str());
     if (!kMemoryIsJudged) return;
     // Less than one picture more, however many rounds: nothing of picture size is kept.
-    EXPECT_LT(last.peak - settled.peak, kPictureBytes / 2);
+    EXPECT_LT(last.peak - settled.peak, kPictureBytes / 2)
+        << "the peak rose in rounds" << peakRises;
     EXPECT_LT(last.resident - settled.resident, kPictureBytes / 2);
 }
 
