@@ -64,6 +64,11 @@ void TfrmPMDMain::CaptureWindow(WindowId window) {
         return;
     }
     TScreenShot shot(*platform_.screen, *platform_.desktop, window);
+    // Gone right after the check, the window gave no rectangle: the same as gone before.
+    if (shot.Empty() && !platform_.desktop->WindowExists(window)) {
+        RestoreClick();
+        return;
+    }
     ShowShot(shot);
     ClearSelection();
     RestoreClick();

@@ -3,6 +3,7 @@
 #include "platform/Desktop.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     // Every window the window manager was asked to minimise or to maximise, in order.
     std::vector<WindowId> minimizedWindows;
     std::vector<WindowId> maximizedWindows;
+
+    // Runs once each WindowExists has been answered, to change the desktop right after.
+    std::function<void()> onWindowExists;
 
     // Adds a window on top of all others.
     void AddWindow(WindowId id, Rect rect, std::string title) {
@@ -65,7 +69,11 @@ public:
     }
     WindowId ForegroundWindow() const override { return foregroundWindow; }
     WindowId DesktopWindow() const override { return kRootWindow; }
-    bool WindowExists(WindowId w) const override { return w == kRootWindow || Find(w); }
+    bool WindowExists(WindowId w) const override {
+        const bool exists = w == kRootWindow || Find(w);
+        if (onWindowExists) onWindowExists();
+        return exists;
+    }
     void ActivateWindow(WindowId w) override {
         activations.push_back(w);
         auto it = std::find_if(windows.begin(), windows.end(),

@@ -193,6 +193,15 @@ TEST_F(CaptureOrderTest, WindowThatGoesDuringTheWaitLeavesThePicture) {
     EXPECT_TRUE(form->isVisible());
 }
 
+TEST_F(CaptureOrderTest, WindowThatGoesRightAfterTheCheckLeavesThePicture) {
+    form->imgScreenShot->Bitmap() = MarkerPicture();
+    desktop->onWindowExists = [this] { desktop->RemoveWindow(kOther); };
+    form->CaptureWindow(kOther);
+    EXPECT_EQ(Picture(), MarkerPicture()) << "not replaced by an empty shot";
+    EXPECT_EQ(form->UndoCount(), 1);
+    EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(CaptureOrderTest, ZeroSizedWindowLeavesAnEmptyPicture) {
     desktop->AddWindow(43, Rect{10, 10, 10, 50}, "no width");
     form->imgScreenShot->Bitmap() = MarkerPicture();
