@@ -110,8 +110,10 @@ TEST_F(HugeDesktopTest, TheWholeDesktopIsCapturedShownAndSavedOrTheUserIsTold) {
                 saveSeconds, file.size());
 }
 
-// The address space of this process limited to what it uses now and half a picture
-// more, for the life of the object.
+// The address space of this process limited to what it uses now and a little less than
+// one more picture, for the life of the object. The room left is wide, because Qt's
+// threads reserve address space of their own (malloc arenas, stacks) at any time, and
+// an allocation that fails inside Qt would end the test program.
 class AddressSpaceLimit {
 public:
     explicit AddressSpaceLimit(int64_t extraBytes) {
@@ -144,7 +146,7 @@ TEST_F(HugeDesktopTest, WithoutMemoryForTheShotTheUserIsToldAndThePictureKept) {
     form->imgScreenShot->Bitmap() = picture;
     form->SetImageShown(true, false);
     {
-        AddressSpaceLimit limit(int64_t{kSide} * kSide * 2);
+        AddressSpaceLimit limit(int64_t{kSide} * kSide * 4 - (int64_t{64} << 20));
         ASSERT_TRUE(limit.Ok());
         Run(form->actCaptureScreen);
     }
