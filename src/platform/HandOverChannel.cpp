@@ -1,5 +1,7 @@
 #include "platform/HandOverChannel.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -25,20 +27,6 @@ bool PeerIsSameUser(const QLocalSocket* client) {
                       &credentials, &length) == 0 &&
            credentials.uid == getuid();
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/TempFiles.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,21 +23,6 @@ bool IsFolder(const char* path) {
     struct stat info {};
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
-
-// An open folder, closed when the object goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string MakePrivateFolder(const std::string& parent, const std::string& prefix,
                               const std::function<std::string()>& randomPart) {
@@ -71,12 +58,12 @@ std::string CreatePrivateTempFile(const std::string& parent, const std::string& 
                                   const std::string& fileName,
                                   const std::function<std::string()>& randomPart) {
     const std::string folder = MakePrivateFolder(parent, folderPrefix, randomPart);
-    const Descriptor folderFd(
+    const FileDescriptor folderFd(
         open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folderFd.Get() < 0) ThrowError(errno, folder);
     // The umask may have taken more than asked for; the user needs all three.
     if (fchmod(folderFd.Get(), 0700) != 0) ThrowError(errno, folder);
-    const Descriptor file(openat(folderFd.Get(), fileName.c_str(),
+    const FileDescriptor file(openat(folderFd.Get(), fileName.c_str(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.Get() < 0) ThrowError(errno, folder + "/" + fileName);
     return folder + "/" + fileName;
