@@ -4,7 +4,6 @@
 // to the front at a second start.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
@@ -12,14 +11,14 @@
 #include "ProgramUnderTest.h"
 #include "TestClientPattern.h"
 #include "TestClientWindow.h"
+#include "WindowManagerState.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr char kWindowClass[] = "TfrmPMDMain";
-constexpr char kIconClass[] = R"(("pelimond-screenshot" "pelimond-screenshot"))";
-constexpr char kTrayPanelClass[] = R"(("panel" "trayer"))";
+constexpr char kProgramInstance[] = "pelimond-screenshot";
 
 class HiddenInTrayTest : public testing::Test {
 protected:
@@ -41,20 +40,7 @@ protected:
 
     // Whether the program's icon window sits in the tray host's panel.
     bool IconDocked() {
-        std::istringstream tree(desktop.Run({"xwininfo", "-root", "-tree"}).output);
-        size_t panelIndent = std::string::npos;
-        for (std::string line; std::getline(tree, line);) {
-            const size_t indent = line.find_first_not_of(' ');
-            if (line.find(kTrayPanelClass) != std::string::npos) {
-                panelIndent = indent;
-            } else if (panelIndent != std::string::npos) {
-                if (indent <= panelIndent)
-                    panelIndent = std::string::npos;
-                else if (line.find(kIconClass) != std::string::npos)
-                    return true;
-            }
-        }
-        return false;
+        return WindowManagerState(desktop.Display()).TrayIcon(kProgramInstance).has_value();
     }
 
     // Captures the screen by its hotkey and waits for the window to be back in front.
