@@ -5,7 +5,7 @@
 
 #include "LibpngReference.h"
 #include "TestPictures.h"
-#include "editor/Bitmap32.h"
+#include "core/Bitmap32.h"
 #include "output/OutputStream.h"
 #include "output/PictureWriters.h"
 #include "output/PngObject.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/Bitmap32.h"
+#include "core/Bitmap32.h"
 
 // Stops the run: libFuzzer keeps the input as a crash.
 #define FUZZ_CHECK(condition)                                                                  \

@@ -13,7 +13,7 @@ packages=(
   dpkg-dev file
   xvfb xauth openbox trayer xdotool xclip x11-utils x11-apps imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libchm-bin
-  clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db
   python3 util-linux procps
 )

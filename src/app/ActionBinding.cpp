@@ -35,7 +35,8 @@ QAction* AddMenuItem(QMenu* menu, QAction* action, const char* name) {
     item->setObjectName(name);
     item->setIconVisibleInMenu(true);
     FollowAction(item, action);
-    QObject::connect(action, &QAction::changed, item, [item, action] { FollowAction(item, action); });
+    QObject::connect(action, &QAction::changed, item,
+                     [item, action] { FollowAction(item, action); });
     // A menu item that is checkable toggles itself before it runs the action; the
     // action's own state then sets it right.
     QObject::connect(item, &QAction::triggered, action, [item, action] {

@@ -36,12 +36,15 @@ std::pair<int, int> PlaceAxis(int start, int length, bool nearAnchor, bool farAn
 QRect AnchorLayout::Place(QRect designRect, unsigned anchors, QSize designSize, QSize parentSize) {
     const auto [x, w] = PlaceAxis(designRect.x(), designRect.width(), anchors & kAnchorLeft,
                                   anchors & kAnchorRight, designSize.width(), parentSize.width());
-    const auto [y, h] = PlaceAxis(designRect.y(), designRect.height(), anchors & kAnchorTop,
-                                  anchors & kAnchorBottom, designSize.height(), parentSize.height());
+    const auto [y, h] =
+        PlaceAxis(designRect.y(), designRect.height(), anchors & kAnchorTop,
+                  anchors & kAnchorBottom, designSize.height(), parentSize.height());
     return QRect(x, y, w, h);
 }
 
-void AnchorLayout::addItem(QLayoutItem* item) { entries_.push_back({item, item->geometry(), kAnchorLeftTop}); }
+void AnchorLayout::addItem(QLayoutItem* item) {
+    entries_.push_back({item, item->geometry(), kAnchorLeftTop});
+}
 
 QLayoutItem* AnchorLayout::itemAt(int index) const {
     return index >= 0 && index < count() ? entries_[static_cast<size_t>(index)].item : nullptr;

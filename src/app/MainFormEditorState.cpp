@@ -76,7 +76,7 @@ void TfrmPMDMain::TrackShiftKey(QEvent* event) {
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
             shiftDown_ = key->key() == Qt::Key_Shift ? event->type() == QEvent::KeyPress
-                                                      : bool(key->modifiers() & Qt::ShiftModifier);
+                                                     : bool(key->modifiers() & Qt::ShiftModifier);
             break;
         }
         case QEvent::MouseButtonPress:
@@ -110,7 +110,8 @@ bool TfrmPMDMain::eventFilter(QObject* watched, QEvent* event) {
     if (input && qobject_cast<QWidget*>(watched) &&
         static_cast<QWidget*>(watched)->window() == this)
         TrackShiftKey(event);
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && IsFirstReceiver(watched, this)) {
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+        IsFirstReceiver(watched, this)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (type == QEvent::KeyPress)
             FormKeyDown(key->key(), key->modifiers());

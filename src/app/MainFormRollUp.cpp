@@ -78,7 +78,7 @@ void TfrmPMDMain::ApplyRollChange(const RollChange& change, int frameHeight) {
         WithdrawWindow();
         CatchUpWithWithdrawal();
         show();
-        platform_.desktop->MaximizeWindow(static_cast<WindowId>(winId()));
+        platform_.desktop->MaximizeWindow(NativeWindow());
     }
     ImageAreaHeight = change.imageAreaHeight;
 }

@@ -46,7 +46,7 @@ void TfrmPMDMain::HideMainWindow() {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         WithdrawWindow();
     else if (isVisible() && !isMinimized())
-        platform_.desktop->MinimizeWindow(static_cast<WindowId>(winId()));
+        platform_.desktop->MinimizeWindow(NativeWindow());
 }
 
 void TfrmPMDMain::WithdrawWindow() {
@@ -75,7 +75,7 @@ QMargins TfrmPMDMain::WindowManagerFrame() {
 void TfrmPMDMain::CatchUpWithWithdrawal() {
     if (!withdrawalPending_) return;
     withdrawalPending_ = false;
-    platform_.desktop->WaitForWithdrawal(static_cast<WindowId>(winId()), kWithdrawalTime);
+    platform_.desktop->WaitForWithdrawal(NativeWindow(), kWithdrawalTime);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::ExcludeSocketNotifiers |
                                     QEventLoop::X11ExcludeTimers);

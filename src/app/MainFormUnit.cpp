@@ -107,6 +107,7 @@ TfrmPMDMain::~TfrmPMDMain() {
 
 void TfrmPMDMain::CreateActions() {
     using F = TfrmPMDMain;
+    // clang-format off
     const ActionRow rows[] = {
         {&F::actCaptureScreen, "actCaptureScreen", "Capture", "&Screen", {}, 0, &F::actCaptureScreenExecute},
         {&F::actCaptureWindow, "actCaptureWindow", "Capture", "&Window...", {}, 1, &F::actCaptureWindowExecute},
@@ -127,6 +128,7 @@ void TfrmPMDMain::CreateActions() {
         {&F::actWebsite, "actWebsite", "Help", "", {}, -1, &F::actWebsiteExecute},
         {&F::actAbout, "actAbout", "Help", "&About", {}, -1, &F::actAboutExecute},
     };
+    // clang-format on
     for (const ActionRow& row : rows) {
         auto* action = new QAction(row.caption, this);
         action->setObjectName(row.name);
@@ -202,9 +204,10 @@ void TfrmPMDMain::CreateControls() {
     QPalette white = pnlBackground->palette();
     white.setColor(QPalette::Window, Qt::white);
     pnlBackground->setPalette(white);
-    layout->AddControl(pnlBackground,
-                       QRect(57, 138, kDesignClientSize.width() - 57, kDesignClientSize.height() - 138),
-                       kAnchorAll);
+    layout->AddControl(
+        pnlBackground,
+        QRect(57, 138, kDesignClientSize.width() - 57, kDesignClientSize.height() - 138),
+        kAnchorAll);
     imgScreenShot = new ImageView(pnlBackground);
     imgScreenShot->setObjectName("imgScreenShot");
     auto* fill = new QVBoxLayout(pnlBackground);
@@ -258,7 +261,7 @@ void TfrmPMDMain::FormCreate() {
     SetImageShown(false, true);
     ImageAreaHeight = 0;
     UpdateCommandState();  // the roll command stays disabled until the first placement
-    resize(0, height());  // the minimum width set by ApplyCaptions takes over
+    resize(0, height());   // the minimum width set by ApplyCaptions takes over
     move(QGuiApplication::primaryScreen()->geometry().center() - rect().center());
     Editor.ChosenTool = kSelectTool;
     Editor.ColorCell = Point{0, 0};
@@ -298,3 +301,8 @@ void TfrmPMDMain::FormClose() { QCoreApplication::quit(); }
 void TfrmPMDMain::actExitExecute() { close(); }
 
 int TfrmPMDMain::RollTag() const { return rollTag_; }
+
+QWindow& TfrmPMDMain::NativeWindow() {
+    create();
+    return *windowHandle();
+}

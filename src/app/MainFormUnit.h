@@ -21,6 +21,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class QWidget;
+class QWindow;
 struct RollChange;
 class UpdateCheck;
 class TfrmWindowSelectHint;
@@ -104,6 +105,9 @@ public:
     uint32_t WindowHotkeyAtom = 0;
     uint32_t CurrentWindowHotkeyAtom = 0;
 
+    // The window system's window of this window, made when first asked for.
+    QWindow& NativeWindow();
+
     // Whether the picture area is shown: the roll bar's tag, 1 shown, 0 rolled up.
     int RollTag() const;
 
@@ -167,7 +171,6 @@ private:
     void ChooseColorCell(PickerCell cell);
 
 public:
-
     // Editor state and command enabling.
     uint8_t EffectiveTool();
     void ToggleTool();

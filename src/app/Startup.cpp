@@ -32,8 +32,7 @@ void RunMainWindow(int argc, char** argv, const std::string& folder, bool startM
         auto platform = MakeX11Platform();
         HandOverServer handOver;
         TfrmPMDMain form(*platform);
-        platform->desktop->SetWindowClass(static_cast<WindowId>(form.winId()), kWindowInstance,
-                                          kWindowClass);
+        platform->desktop->SetWindowClass(form.NativeWindow(), kWindowInstance, kWindowClass);
         form.SetStartedMinimized(startMinimized);
         QObject::connect(&handOver, &HandOverServer::ShowRequested, &form,
                          [&form] { form.WMShowWindow(true); });

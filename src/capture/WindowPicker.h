@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Rect.h"
+#include "core/Rect.h"
 #include "platform/PointerGrab.h"
 
 // The point moved onto the nearest pixel of the desktop rectangle.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Bitmap32.h"
+#include "core/Bitmap32.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/Bitmap32.h"
-#include "editor/Rect.h"
+#include "core/Bitmap32.h"
+#include "core/Rect.h"
 
 #include <cstdint>
 

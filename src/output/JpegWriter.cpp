@@ -1,4 +1,4 @@
-#include "editor/Bitmap32.h"
+#include "core/Bitmap32.h"
 #include "output/AtomicFileWriter.h"
 #include "output/PictureWriters.h"
 

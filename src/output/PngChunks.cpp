@@ -1,6 +1,6 @@
 #include "output/PngChunks.h"
 
-#include "editor/Bitmap32.h"
+#include "core/Bitmap32.h"
 #include "output/ByteOrder.h"
 #include "output/IdatChunker.h"
 #include "output/PngDeflate.h"

@@ -1,7 +1,7 @@
 #define ZLIB_CONST
 #include "output/PngDeflate.h"
 
-#include "editor/Bitmap32.h"
+#include "core/Bitmap32.h"
 #include "output/ByteOrder.h"
 #include "output/IdatChunker.h"
 #include "output/PngError.h"

@@ -1,6 +1,6 @@
 #include "output/PngObject.h"
 
-#include "editor/Bitmap32.h"
+#include "core/Bitmap32.h"
 #include "output/AtomicFileWriter.h"
 #include "output/PictureWriters.h"
 #include "output/PngError.h"

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "editor/Rect.h"
+#include "core/Rect.h"
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+class QWindow;
 
 // An X window id; 0 means no window.
 using WindowId = uint32_t;
@@ -21,8 +23,8 @@ public:
     virtual Rect PrimaryScreenRect() const = 0;
     virtual Rect WorkArea() const = 0;
 
-    // Gives a window of ours the X class that other programs find it by.
-    virtual void SetWindowClass(WindowId window, const std::string& instanceName,
+    // Gives a window of ours the class that other programs find it by.
+    virtual void SetWindowClass(QWindow& window, const std::string& instanceName,
                                 const std::string& className) = 0;
 
     // Window queries. A window that has gone gives "no window" (0, "" or nullopt).
@@ -46,9 +48,9 @@ public:
 
     // Ask the window manager to minimise or to maximise a shown window of ours, as
     // the buttons of the window's title bar do.
-    virtual void MinimizeWindow(WindowId window) = 0;
-    virtual void MaximizeWindow(WindowId window) = 0;
+    virtual void MinimizeWindow(QWindow& window) = 0;
+    virtual void MaximizeWindow(QWindow& window) = 0;
     // Waits, at most the time given, until the window manager has let go of a window
     // of ours that was hidden: it no longer marks the window as managed.
-    virtual void WaitForWithdrawal(WindowId window, std::chrono::milliseconds limit) = 0;
+    virtual void WaitForWithdrawal(QWindow& window, std::chrono::milliseconds limit) = 0;
 };

@@ -21,15 +21,15 @@ public:
     Rect desktopRect{0, 0, 1920, 1080};
     Rect primaryScreenRect{0, 0, 1920, 1080};
     Rect workArea{0, 0, 1920, 1040};
-    std::map<WindowId, std::string> windowClasses;
+    std::map<const QWindow*, std::string> windowClasses;
     // The top-level windows, bottom first.
     std::vector<Window> windows;
     WindowId foregroundWindow = 0;
     // Every window ActivateWindow was called on, in order.
     std::vector<WindowId> activations;
     // Every window the window manager was asked to minimise or to maximise, in order.
-    std::vector<WindowId> minimizedWindows;
-    std::vector<WindowId> maximizedWindows;
+    std::vector<const QWindow*> minimizedWindows;
+    std::vector<const QWindow*> maximizedWindows;
 
     // Runs once each WindowExists has been answered, to change the desktop right after.
     std::function<void()> onWindowExists;
@@ -46,9 +46,9 @@ public:
     Rect DesktopRect() const override { return desktopRect; }
     Rect PrimaryScreenRect() const override { return primaryScreenRect; }
     Rect WorkArea() const override { return workArea; }
-    void SetWindowClass(WindowId window, const std::string&,
+    void SetWindowClass(QWindow& window, const std::string&,
                         const std::string& className) override {
-        windowClasses[window] = className;
+        windowClasses[&window] = className;
     }
 
     WindowId WindowAt(Point p) const override {
@@ -83,9 +83,9 @@ public:
         foregroundWindow = w;
     }
 
-    void MinimizeWindow(WindowId window) override { minimizedWindows.push_back(window); }
-    void MaximizeWindow(WindowId window) override { maximizedWindows.push_back(window); }
-    void WaitForWithdrawal(WindowId, std::chrono::milliseconds) override {}
+    void MinimizeWindow(QWindow& window) override { minimizedWindows.push_back(&window); }
+    void MaximizeWindow(QWindow& window) override { maximizedWindows.push_back(&window); }
+    void WaitForWithdrawal(QWindow&, std::chrono::milliseconds) override {}
 
 private:
     const Window* Find(WindowId w) const {

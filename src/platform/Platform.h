@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/Desktop.h"
-#include "platform/Shell.h"
 #include "platform/HotkeyService.h"
 #include "platform/PointerGrab.h"
 #include "platform/ScreenSource.h"
+#include "platform/Shell.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Rect.h"
+#include "core/Rect.h"
 
 #include <functional>
 #include <memory>

@@ -64,7 +64,7 @@ std::string CreatePrivateTempFile(const std::string& parent, const std::string& 
     // The umask may have taken more than asked for; the user needs all three.
     if (fchmod(folderFd.Get(), 0700) != 0) ThrowError(errno, folder);
     const FileDescriptor file(openat(folderFd.Get(), fileName.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.Get() < 0) ThrowError(errno, folder + "/" + fileName);
     return folder + "/" + fileName;
 }

@@ -68,6 +68,8 @@ xcb_screen_t* QtXcbScreen() {
     return it.data;
 }
 
+xcb_window_t NativeWindow(QWindow& window) { return static_cast<xcb_window_t>(window.winId()); }
+
 X11Desktop::X11Desktop() : connection_(QtXcbConnection()), root_(QtXcbScreen()->root) {}
 
 Rect X11Desktop::DesktopRect() const {
@@ -83,11 +85,11 @@ Rect X11Desktop::WorkArea() const {
     return ToRect(QGuiApplication::primaryScreen()->availableGeometry());
 }
 
-void X11Desktop::SetWindowClass(WindowId window, const std::string& instanceName,
+void X11Desktop::SetWindowClass(QWindow& window, const std::string& instanceName,
                                 const std::string& className) {
     // WM_CLASS holds the instance and the class name, each ended by a zero byte.
     std::string value = instanceName + '\0' + className + '\0';
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, NativeWindow(window), XCB_ATOM_WM_CLASS,
                         XCB_ATOM_STRING, 8, static_cast<uint32_t>(value.size()), value.data());
     xcb_flush(connection_);
 }

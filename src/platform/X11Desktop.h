@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+#include <QWindow>
+
 #include <map>
 #include <vector>
 
@@ -15,11 +17,11 @@ public:
     Rect DesktopRect() const override;
     Rect PrimaryScreenRect() const override;
     Rect WorkArea() const override;
-    void SetWindowClass(WindowId window, const std::string& instanceName,
+    void SetWindowClass(QWindow& window, const std::string& instanceName,
                         const std::string& className) override;
-    void MinimizeWindow(WindowId window) override;
-    void MaximizeWindow(WindowId window) override;
-    void WaitForWithdrawal(WindowId window, std::chrono::milliseconds limit) override;
+    void MinimizeWindow(QWindow& window) override;
+    void MaximizeWindow(QWindow& window) override;
+    void WaitForWithdrawal(QWindow& window, std::chrono::milliseconds limit) override;
 
     WindowId WindowAt(Point p) const override;
     std::string WindowTitle(WindowId w) const override;
@@ -52,3 +54,5 @@ private:
 xcb_connection_t* QtXcbConnection();
 // The screen of Qt's connection (the one DISPLAY names).
 xcb_screen_t* QtXcbScreen();
+// The X window of one of our windows, made on the server if it does not exist yet.
+xcb_window_t NativeWindow(QWindow& window);

@@ -33,19 +33,20 @@ void X11Desktop::SendToWindowManager(WindowId window, const char* messageType,
 
 // Unlike the toolkit's minimise, this leaves the window's initial-state hint alone,
 // so the window is not taken for iconic when it is mapped again later.
-void X11Desktop::MinimizeWindow(WindowId window) {
-    SendToWindowManager(window, "WM_CHANGE_STATE", {XCB_ICCCM_WM_STATE_ICONIC});
+void X11Desktop::MinimizeWindow(QWindow& window) {
+    SendToWindowManager(NativeWindow(window), "WM_CHANGE_STATE", {XCB_ICCCM_WM_STATE_ICONIC});
 }
 
-void X11Desktop::MaximizeWindow(WindowId window) {
-    SendToWindowManager(window, "_NET_WM_STATE",
+void X11Desktop::MaximizeWindow(QWindow& window) {
+    SendToWindowManager(NativeWindow(window), "_NET_WM_STATE",
                         {kNetWmStateAdd, Atom("_NET_WM_STATE_MAXIMIZED_VERT"),
                          Atom("_NET_WM_STATE_MAXIMIZED_HORZ"), kSourceApplication});
 }
 
 // ICCCM 4.1.4: once the window manager has let go of a withdrawn window, it removes
 // the window's WM_STATE or sets it to Withdrawn.
-void X11Desktop::WaitForWithdrawal(WindowId window, std::chrono::milliseconds limit) {
+void X11Desktop::WaitForWithdrawal(QWindow& ownWindow, std::chrono::milliseconds limit) {
+    const xcb_window_t window = NativeWindow(ownWindow);
     const xcb_atom_t wmState = Atom("WM_STATE");
     const auto end = std::chrono::steady_clock::now() + limit;
     while (true) {

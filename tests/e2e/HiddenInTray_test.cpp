@@ -4,7 +4,6 @@
 // to the front at a second start.
 #include <gtest/gtest.h>
 
-
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
 #include "LibpngReference.h"

@@ -72,7 +72,8 @@ TEST_F(SingleInstanceTest, AKilledInstanceDoesNotBlockTheNextStart) {
 
     ChildProcess next = Start();
     WaitForMainWindow();
-    EXPECT_FALSE(next.Wait(1s)) << "the stale lock and socket of the killed instance are not obeyed";
+    EXPECT_FALSE(next.Wait(1s))
+        << "the stale lock and socket of the killed instance are not obeyed";
 }
 
 // A second user, made for the test when it runs as root.
@@ -94,11 +95,12 @@ TEST_F(SingleInstanceTest, EachUserRunsAnInstanceOfTheirOwn) {
     // The other user even points at our runtime folder: it is not theirs, so they
     // neither take our lock nor talk to our socket, and run an instance of their own.
     ChildProcess::Options options;
-    ChildProcess theirs({"runuser", "-u", other->pw_name, "--", "env",
-                         "DISPLAY=" + desktop.Display(), "XDG_RUNTIME_DIR=" + runtime.Path(),
-                         "TMPDIR=/tmp", "QT_QPA_PLATFORM=xcb", ProgramPath()},
-                        options);
-    EXPECT_TRUE(WaitUntil([&] { return desktop.FindWindowsByClass(kWindowClass).size() == 2; }, 15s))
+    ChildProcess theirs(
+        {"runuser", "-u", other->pw_name, "--", "env", "DISPLAY=" + desktop.Display(),
+         "XDG_RUNTIME_DIR=" + runtime.Path(), "TMPDIR=/tmp", "QT_QPA_PLATFORM=xcb", ProgramPath()},
+        options);
+    EXPECT_TRUE(
+        WaitUntil([&] { return desktop.FindWindowsByClass(kWindowClass).size() == 2; }, 15s))
         << "both users' windows are shown";
     EXPECT_TRUE(theirs.Running());
     EXPECT_TRUE(mine.Running());

@@ -39,7 +39,7 @@ TEST(EditorState, SelectionHasAreaOnlyWithWidthAndHeightInEitherOrder) {
         {{129, 6, 389, 201}, true, {129, 6, 389, 201}},
         {{389, 201, 129, 6}, true, {129, 6, 389, 201}},
         {{10, -33, 300, -33}, false, {10, -33, 300, -33}},  // horizontal-only drag
-        {{5, 5, 6, 6}, true, {5, 5, 6, 6}},                  // one pixel
+        {{5, 5, 6, 6}, true, {5, 5, 6, 6}},                 // one pixel
         {{-5, 9, -9, 2}, true, {-9, 2, -5, 9}},
     };
     for (const Row& row : rows) {
@@ -61,19 +61,26 @@ TEST(CommandState, FollowsRollStateSelectionUndoAndTool) {
     // rollEnabled, editingEnabled, cropEnabled, undoEnabled, selectChecked, drawChecked,
     // viewCursor, pickersVisible
     const Row rows[] = {
-        {"at start", {false, 0, 0, false, kSelectTool},
+        {"at start",
+         {false, 0, 0, false, kSelectTool},
          {false, false, false, false, true, false, ViewCursor::Cross, false}},
-        {"first shot shown", {true, 1, 0, false, kSelectTool},
+        {"first shot shown",
+         {true, 1, 0, false, kSelectTool},
          {true, true, false, false, true, false, ViewCursor::Cross, false}},
-        {"selection enables crop", {true, 1, 0, true, kSelectTool},
+        {"selection enables crop",
+         {true, 1, 0, true, kSelectTool},
          {true, true, true, false, true, false, ViewCursor::Cross, false}},
-        {"history enables undo", {true, 1, 2, false, kSelectTool},
+        {"history enables undo",
+         {true, 1, 2, false, kSelectTool},
          {true, true, false, true, true, false, ViewCursor::Cross, false}},
-        {"draw tool shows pickers and arrow", {true, 1, 0, false, kDrawTool},
+        {"draw tool shows pickers and arrow",
+         {true, 1, 0, false, kDrawTool},
          {true, true, false, false, false, true, ViewCursor::Arrow, true}},
-        {"rolled up after shown disables editing", {false, 300, 3, true, kSelectTool},
+        {"rolled up after shown disables editing",
+         {false, 300, 3, true, kSelectTool},
          {true, false, false, false, true, false, ViewCursor::Cross, false}},
-        {"rolled up, draw tool still checked", {false, 300, 0, false, kDrawTool},
+        {"rolled up, draw tool still checked",
+         {false, 300, 0, false, kDrawTool},
          {true, false, false, false, false, true, ViewCursor::Arrow, true}},
     };
     for (const Row& row : rows) EXPECT_EQ(ComputeCommandState(row.in), row.expected) << row.name;

@@ -14,7 +14,9 @@ CommandResult DesktopDriver::Run(std::vector<std::string> argv, std::chrono::mil
     return RunCommand(argv, timeout, {"DISPLAY=" + display_});
 }
 
-void DesktopDriver::Key(const std::string& chord) { Run({"xdotool", "key", "--clearmodifiers", chord}); }
+void DesktopDriver::Key(const std::string& chord) {
+    Run({"xdotool", "key", "--clearmodifiers", chord});
+}
 void DesktopDriver::KeyDown(const std::string& key) { Run({"xdotool", "keydown", key}); }
 void DesktopDriver::KeyUp(const std::string& key) { Run({"xdotool", "keyup", key}); }
 
@@ -29,7 +31,8 @@ Point DesktopDriver::PointerPosition() {
     const auto location = Run({"xdotool", "getmouselocation", "--shell"}).output;
     const std::regex xPattern(R"(X=(-?\d+))"), yPattern(R"(Y=(-?\d+))");
     std::smatch xMatch, yMatch;
-    if (!std::regex_search(location, xMatch, xPattern) || !std::regex_search(location, yMatch, yPattern))
+    if (!std::regex_search(location, xMatch, xPattern) ||
+        !std::regex_search(location, yMatch, yPattern))
         return Point{-1, -1};
     return Point{std::stoi(xMatch[1]), std::stoi(yMatch[1])};
 }
@@ -39,7 +42,9 @@ void DesktopDriver::Click(int x, int y, int button) {
     Run({"xdotool", "click", std::to_string(button)});
 }
 
-void DesktopDriver::ButtonDown(int button) { Run({"xdotool", "mousedown", std::to_string(button)}); }
+void DesktopDriver::ButtonDown(int button) {
+    Run({"xdotool", "mousedown", std::to_string(button)});
+}
 void DesktopDriver::ButtonUp(int button) { Run({"xdotool", "mouseup", std::to_string(button)}); }
 
 std::vector<unsigned long> DesktopDriver::FindWindowsByClass(const std::string& windowClass) {
@@ -57,8 +62,8 @@ std::vector<unsigned long> DesktopDriver::FindWindowsByClass(const std::string& 
     return windows;
 }
 
-std::optional<unsigned long> DesktopDriver::WaitForWindowByClass(const std::string& windowClass,
-                                                                 std::chrono::milliseconds timeout) {
+std::optional<unsigned long> DesktopDriver::WaitForWindowByClass(
+    const std::string& windowClass, std::chrono::milliseconds timeout) {
     std::optional<unsigned long> found;
     WaitUntil(
         [&] {
@@ -140,8 +145,8 @@ namespace {
 
 xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name),
-                              nullptr),
+        xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
         &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }

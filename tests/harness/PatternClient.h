@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ChildProcess.h"
-#include "editor/Rect.h"
+#include "core/Rect.h"
 
 #include <string>
 

@@ -163,11 +163,11 @@ bool GrabPointer(xcb_connection_t* c, xcb_window_t window) {
 
 bool GrabKeyboard(xcb_connection_t* c, xcb_window_t window) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto* reply = xcb_grab_keyboard_reply(
-            c,
-            xcb_grab_keyboard(c, 0, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                              XCB_GRAB_MODE_ASYNC),
-            nullptr);
+        auto* reply =
+            xcb_grab_keyboard_reply(c,
+                                    xcb_grab_keyboard(c, 0, window, XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr);
         const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         std::free(reply);
         if (granted) return true;

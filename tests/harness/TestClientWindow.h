@@ -2,7 +2,7 @@
 
 #include "ChildProcess.h"
 #include "XSession.h"
-#include "editor/Rect.h"
+#include "core/Rect.h"
 
 #include <optional>
 #include <string>

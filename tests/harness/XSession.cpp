@@ -68,9 +68,9 @@ void XSession::StartXServer() {
     ChildProcess::Options spawn;
     spawn.passFd = fds[1];
     spawn.stderrPath = "/dev/null";
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten",
-                                     "tcp", "-screen", "0", screen, "+extension", "RANDR",
-                                     "-noreset"};
+    std::vector<std::string> argv = {
+        "Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",     "-screen",
+        "0",    screen,       "+extension",           "RANDR",     "-noreset"};
     argv.insert(argv.end(), options_.serverArguments.begin(), options_.serverArguments.end());
     xserver_ = ChildProcess(argv, spawn);
     close(fds[1]);
@@ -103,10 +103,10 @@ void XSession::StartTrayHost() {
     ChildProcess::Options spawn;
     spawn.environment = {DisplayVariable()};
     spawn.stderrPath = "/dev/null";
-    trayHost_ = ChildProcess({"trayer", "--edge", "top", "--align", "right", "--widthtype",
-                              "request", "--height", "24", "--SetDockType", "true",
-                              "--expand", "true"},
-                             spawn);
+    trayHost_ =
+        ChildProcess({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                      "--height", "24", "--SetDockType", "true", "--expand", "true"},
+                     spawn);
     if (!WaitUntil([&] { return TrayHostRunning(); }, 10s))
         throw std::runtime_error("trayer did not take the tray selection");
 }

@@ -1,6 +1,6 @@
 #include "OutputTestHelpers.h"
 #include "TestPictures.h"
-#include "editor/Bitmap32.h"
+#include "core/Bitmap32.h"
 #include "output/PictureWriters.h"
 
 #include <gtest/gtest.h>

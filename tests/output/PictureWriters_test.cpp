@@ -1,7 +1,7 @@
 #include "output/PictureWriters.h"
 #include "OutputTestHelpers.h"
 #include "TestPictures.h"
-#include "editor/Bitmap32.h"
+#include "core/Bitmap32.h"
 #include "output/AtomicFileWriter.h"
 
 #include <gtest/gtest.h>

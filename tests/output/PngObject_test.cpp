@@ -4,7 +4,7 @@
 #include "LibpngReference.h"
 #include "OutputTestHelpers.h"
 #include "TestPictures.h"
-#include "editor/Bitmap32.h"
+#include "core/Bitmap32.h"
 #include "output/PictureWriters.h"
 #include "output/PngError.h"
 

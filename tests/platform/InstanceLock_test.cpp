@@ -1,5 +1,5 @@
-#include "platform/HandOverChannel.h"
 #include "platform/InstanceLock.h"
+#include "platform/HandOverChannel.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -44,7 +44,8 @@ TEST(InstanceLock, DoesNotFollowASymbolicLinkPlantedAsTheLockFile) {
     PrivateFolder folder;
     PrivateFolder elsewhere;
     const auto target = std::filesystem::path(elsewhere.Path()) / "victim";
-    std::filesystem::create_symlink(target, std::filesystem::path(folder.Path()) / "PelimondScreenShot.lock");
+    std::filesystem::create_symlink(
+        target, std::filesystem::path(folder.Path()) / "PelimondScreenShot.lock");
     EXPECT_FALSE(InstanceLock::TryAcquire(folder.Path(), "PelimondScreenShot"));
     EXPECT_FALSE(std::filesystem::exists(target));
 }
@@ -86,10 +87,10 @@ TEST(HandOverMessage, OnlyTheShowMessageIsAccepted) {
         MessageState state;
     };
     const Row rows[] = {
-        {"show\n", MessageState::Complete}, {"", MessageState::Incomplete},
-        {"sh", MessageState::Incomplete},   {"show", MessageState::Incomplete},
+        {"show\n", MessageState::Complete},  {"", MessageState::Incomplete},
+        {"sh", MessageState::Incomplete},    {"show", MessageState::Incomplete},
         {"show\n\n", MessageState::Invalid}, {"shoW\n", MessageState::Invalid},
-        {"hide\n", MessageState::Invalid},  {std::string(1 << 20, 'x'), MessageState::Invalid},
+        {"hide\n", MessageState::Invalid},   {std::string(1 << 20, 'x'), MessageState::Invalid},
     };
     for (const Row& row : rows)
         EXPECT_EQ(ClassifyHandOverMessage(row.bytes), row.state) << row.bytes.substr(0, 10);

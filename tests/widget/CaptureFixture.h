@@ -5,7 +5,7 @@
 #include "DisplayTestMain.h"
 #include "TestConnection.h"
 #include "app/MainFormUnit.h"
-#include "editor/Bitmap32.h"
+#include "core/Bitmap32.h"
 
 #include <QCoreApplication>
 

@@ -34,7 +34,6 @@ protected:
         for (QAction* item : menu->actions()) texts << (item->isSeparator() ? "-" : item->text());
         return texts;
     }
-
 };
 
 TEST_F(MainWindowTest, StartsAsANarrowStripWithTheCaptureButtonsOnly) {
