@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +20,7 @@
 #include "ModalAnswerer.h"
 #include "MountedTmpfs.h"
 #include "ProgramUnderTest.h"
+#include "SaveDialogDriver.h"
 #include "ScopedEnvironment.h"
 #include "TestClientPattern.h"
 #include "TestClientWindow.h"
@@ -231,21 +229,7 @@ TEST_F(FaultsTest, AFullDiskDuringASaveIsToldAndLosesNeitherThePictureNorTheOldF
     std::ofstream(path) << "the old file";
 
     auto save = [&](const std::string& target) {
-        ModalAnswerer answerer([&](QWidget* modal) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                dialog->selectNameFilter(dialog->nameFilters().at(0));
-                dialog->findChild<QLineEdit*>("fileNameEdit")
-                    ->setText(QString::fromStdString(target));
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                told << box->text();
-                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    box->accept();
-            }
-        });
-        form->actSaveScreenShot->trigger();
+        told << SaveThroughDialog(*form->actSaveScreenShot, 0, target).told;
     };
     save(path);
     ASSERT_EQ(told.size(), 2) << "the overwrite question, then the error";
