@@ -17,6 +17,7 @@
 
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
+#include "EventQueueMarker.h"
 #include "ModalAnswerer.h"
 #include "MountedTmpfs.h"
 #include "ProgramUnderTest.h"
@@ -199,7 +200,8 @@ TEST_F(FaultsTest, WhileAnotherClientHoldsTheKeyboardCommandsWorkAndHotkeysComeB
     auto holder = std::make_unique<TestClientWindow>(TestSession(), options);
 
     desktop.Key("Print");  // goes to the holder
-    QTest::qWait(300);
+    const TestConnection probe(TestSession().Display());
+    ASSERT_TRUE(EventQueueMarker(probe).PumpUntilHandled()) << "what came before has been handled";
     EXPECT_EQ(Shown(), picture);
     Run(form->actCaptureScreen);
     EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
