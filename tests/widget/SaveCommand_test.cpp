@@ -53,7 +53,7 @@ protected:
 TEST_F(SaveCommandTest, TheDialogIsTheDesignedOne) {
     QFileDialog* dialog = nullptr;
     ModalAnswerer answerer([&](QWidget* modal) {
-        dialog = qobject_cast<QFileDialog*>(modal);
+        dialog = SaveDialogOf(modal);
         modal->close();
     });
     form->actSaveScreenShot->trigger();

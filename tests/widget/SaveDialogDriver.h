@@ -43,7 +43,7 @@ inline void FillInAndAccept(QFileDialog& dialog, int entry, const std::string& p
 
 // Triggers the save action and answers what comes up: the save dialog with the file-type
 // entry and the path; Yes to a question such as whether to replace a file; OK to any
-// other message box.
+// other message box. Any other window fails the test and is closed.
 inline SaveAnswers SaveThroughDialog(QAction& save, int entry, const std::string& path) {
     SaveAnswers answers;
     ModalAnswerer answerer([&](QWidget* modal) {
@@ -58,6 +58,10 @@ inline SaveAnswers SaveThroughDialog(QAction& save, int entry, const std::string
             } else {
                 box->accept();
             }
+        } else {
+            ADD_FAILURE() << "a window the save does not open: "
+                          << modal->objectName().toStdString();
+            modal->close();
         }
     });
     save.trigger();
