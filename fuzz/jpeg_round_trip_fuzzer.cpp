@@ -3,66 +3,18 @@
 // quality 90 with the floating-point DCT: the decoded pixels must be the same, so a
 // swapped channel, a shifted row or a lost pixel shows. Sides libjpeg cannot store must
 // give a SaveError.
-#include <csetjmp>
 #include <cstdio>
 
 #include <jpeglib.h>
 
 #include "FuzzSupport.h"
+#include "LibjpegReference.h"
 #include "LibpngReference.h"
 #include "output/PictureWriters.h"
 
 namespace {
 
 constexpr int kLongestJpegSide = 65500;
-
-struct ErrorJump {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void JumpOnError(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<ErrorJump*>(cinfo->err)->jump, 1);
-}
-
-struct Decoded {
-    bool ok = false;
-    unsigned width = 0, height = 0;
-    int components = 0;
-    bool jfif = false;
-    std::vector<uint8_t> rgb;
-};
-
-// Plain structs only between setjmp and longjmp; the caller owns the vector.
-void DecodeInto(const std::vector<uint8_t>& file, Decoded& out) {
-    jpeg_decompress_struct cinfo{};
-    ErrorJump errors{};
-    cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = JumpOnError;
-    if (setjmp(errors.jump) != 0) {
-        jpeg_destroy_decompress(&cinfo);
-        out.ok = false;
-        return;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, file.data(), file.size());
-    jpeg_read_header(&cinfo, TRUE);
-    out.jfif = cinfo.saw_JFIF_marker;
-    cinfo.out_color_space = JCS_RGB;
-    cinfo.dct_method = JDCT_FLOAT;
-    jpeg_start_decompress(&cinfo);
-    out.width = cinfo.output_width;
-    out.height = cinfo.output_height;
-    out.components = cinfo.output_components;
-    out.rgb.resize(size_t{out.width} * out.height * 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out.rgb.data() + size_t{cinfo.output_scanline} * out.width * 3;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    out.ok = true;
-}
 
 std::vector<uint8_t> EncodeWithLibjpeg(std::vector<uint8_t>& rgb, unsigned width, unsigned height) {
     jpeg_compress_struct cinfo{};
@@ -105,16 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    Decoded ours;
-    DecodeInto(ReadWholeFile(ScratchFile()), ours);
-    FUZZ_CHECK(ours.ok && ours.jfif && ours.components == 3);
-    FUZZ_CHECK(ours.width == unsigned(picture.Width()) &&
-               ours.height == unsigned(picture.Height()));
+    const DecodedJpeg ours = DecodeJpegWithLibjpeg(ReadWholeFile(ScratchFile()), JDCT_FLOAT);
+    FUZZ_CHECK(ours.read && ours.jfif && ours.components == 3);
+    FUZZ_CHECK(ours.width == picture.Width() && ours.height == picture.Height());
 
     std::vector<uint8_t> rgb = RgbBytesOf(picture);
-    Decoded reference;
-    DecodeInto(EncodeWithLibjpeg(rgb, ours.width, ours.height), reference);
-    FUZZ_CHECK(reference.ok);
+    const DecodedJpeg reference = DecodeJpegWithLibjpeg(
+        EncodeWithLibjpeg(rgb, unsigned(ours.width), unsigned(ours.height)), JDCT_FLOAT);
+    FUZZ_CHECK(reference.read);
     FUZZ_CHECK(ours.rgb == reference.rgb);
     return 0;
 }

@@ -2,7 +2,6 @@
 // display shows, in the format of its extension; failures say why, end with a non-zero
 // code and leave no file; a running instance is left alone.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
+#include "LibjpegReference.h"
 #include "LibpngReference.h"
 #include "PatternClient.h"
 #include "ProgramUnderTest.h"
@@ -51,23 +51,9 @@ RgbPicture DecodePng(const std::vector<uint8_t>& file) {
 }
 
 RgbPicture DecodeJpeg(const std::vector<uint8_t>& file) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), file.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    RgbPicture picture{info.output_width, info.output_height,
-                       std::vector<uint8_t>(size_t{info.output_width} * info.output_height * 3)};
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = picture.rgb.data() + size_t{info.output_scanline} * info.output_width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return picture;
+    DecodedJpeg jpeg = DecodeJpegWithLibjpeg(file);
+    EXPECT_EQ(jpeg.error, "");
+    return {jpeg.width, jpeg.height, std::move(jpeg.rgb)};
 }
 
 // A 32-bit uncompressed Windows bitmap, rows bottom-up, bytes blue, green, red, unused.

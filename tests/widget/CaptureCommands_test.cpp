@@ -1,6 +1,7 @@
 // The capture commands and their hotkeys in the real main window, on the session's
 // Xvfb with openbox and trayer, beside a test client that shows a known pattern.
 #include "CaptureFixture.h"
+#include "EventQueueMarker.h"
 #include "PatternClient.h"
 #include "TestPictures.h"
 
@@ -118,8 +119,11 @@ TEST_F(CaptureCommandsTest, PrintScreenTakesTheDesktopPixelExactlyWithoutTheMain
     const Bitmap32 shot = Picture();
     form->MinimizeClick();
     ASSERT_TRUE(PumpUntil([this] { return !driver->WindowViewable(form->winId()); }));
-    PumpFor(300ms);
-    EXPECT_EQ(shot, probe->ReadRoot(Rect{0, 0, 1920, 1080}));
+    // The clients under it repaint what it uncovered; a shot that held anything else
+    // never matches.
+    EXPECT_TRUE(PumpUntil([&] {
+        return probe->ReadRoot(Rect{0, 0, 1920, 1080}) == shot;
+    })) << "the desktop without the main window is the shot";
     form->RestoreClick();
 }
 
@@ -183,7 +187,7 @@ TEST_F(CaptureCommandsTest, HotkeyPressedWhileACaptureWaitsIsIgnored) {
     });
     PressAndWaitForShot("Print");
     second.join();
-    PumpFor(1500ms);  // time enough for a second capture to have started
+    ASSERT_TRUE(EventQueueMarker(*probe).PumpUntilHandled()) << "the second Print has come";
     EXPECT_EQ(counter->grabs, 1);
     EXPECT_TRUE(form->isVisible());
     screen = counter->Release();

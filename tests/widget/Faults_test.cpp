@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -20,9 +17,11 @@
 
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
+#include "EventQueueMarker.h"
 #include "ModalAnswerer.h"
 #include "MountedTmpfs.h"
 #include "ProgramUnderTest.h"
+#include "SaveDialogDriver.h"
 #include "ScopedEnvironment.h"
 #include "TestClientPattern.h"
 #include "TestClientWindow.h"
@@ -201,7 +200,8 @@ TEST_F(FaultsTest, WhileAnotherClientHoldsTheKeyboardCommandsWorkAndHotkeysComeB
     auto holder = std::make_unique<TestClientWindow>(TestSession(), options);
 
     desktop.Key("Print");  // goes to the holder
-    QTest::qWait(300);
+    const TestConnection probe(TestSession().Display());
+    ASSERT_TRUE(EventQueueMarker(probe).PumpUntilHandled()) << "what came before has been handled";
     EXPECT_EQ(Shown(), picture);
     Run(form->actCaptureScreen);
     EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
@@ -231,21 +231,7 @@ TEST_F(FaultsTest, AFullDiskDuringASaveIsToldAndLosesNeitherThePictureNorTheOldF
     std::ofstream(path) << "the old file";
 
     auto save = [&](const std::string& target) {
-        ModalAnswerer answerer([&](QWidget* modal) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                dialog->selectNameFilter(dialog->nameFilters().at(0));
-                dialog->findChild<QLineEdit*>("fileNameEdit")
-                    ->setText(QString::fromStdString(target));
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                told << box->text();
-                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    box->accept();
-            }
-        });
-        form->actSaveScreenShot->trigger();
+        told << SaveThroughDialog(*form->actSaveScreenShot, 0, target).told;
     };
     save(path);
     ASSERT_EQ(told.size(), 2) << "the overwrite question, then the error";

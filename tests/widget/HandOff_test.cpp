@@ -28,11 +28,17 @@ constexpr auto kCallTimeout = 20s;
 class CountingShell : public Shell {
 public:
     explicit CountingShell(std::unique_ptr<Shell> inner) : inner_(std::move(inner)) {}
-    void Open(const std::string& fileOrAddress) override { inner_->Open(fileOrAddress); }
+    void Open(const std::string& fileOrAddress) override {
+        ++opensAsked;
+        inner_->Open(fileOrAddress);
+    }
     void SendMailWithAttachment(const std::string& attachment) override {
+        ++mailsAsked;
         inner_->SendMailWithAttachment(attachment);
         ++mailsReturned;
     }
+    std::atomic<int> opensAsked = 0;
+    std::atomic<int> mailsAsked = 0;
     std::atomic<int> mailsReturned = 0;
 
 private:
@@ -195,7 +201,9 @@ TEST_F(HandOffTest, EmptyPictureHandsNothingOff) {
     form->imgScreenShot->Bitmap() = Bitmap32();
     form->actOpenInEditorExecute();
     form->actSendViaEmailExecute();
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents();  // and whatever the commands left for later
+    EXPECT_EQ(countingShell->opensAsked.load(), 0);
+    EXPECT_EQ(countingShell->mailsAsked.load(), 0);
     EXPECT_TRUE(stubs.Calls("xdg-open").empty());
     EXPECT_TRUE(stubs.Calls("xdg-email").empty());
     EXPECT_TRUE(fs::is_empty(temp));
@@ -231,7 +239,10 @@ TEST_P(NoHandlerTest, HandOffsEndQuietly) {
             return countingShell->mailsReturned == 1;
         },
         kCallTimeout));
-    QTest::qWait(100);
+    // A message about the hand-offs would be shown from what they left queued.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(countingShell->opensAsked.load(), 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(stubs.Calls("xdg-open").empty());
     EXPECT_TRUE(stubs.Calls("xdg-email").empty());

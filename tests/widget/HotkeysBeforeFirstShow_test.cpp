@@ -1,5 +1,6 @@
 // The hotkeys of the real main window before and after its first showing.
 #include "CaptureFixture.h"
+#include "EventQueueMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,11 @@ TEST(HotkeysBeforeFirstShow, NoneIsHeldUntilTheWindowIsFirstShown) {
     DesktopDriver driver(TestSession().Display());
     auto platform = MakeX11Platform();
     TfrmPMDMain form(*platform);
-    PumpFor(100ms);
+    EventQueueMarker marker(probe);
+    ASSERT_TRUE(marker.PumpUntilHandled()) << "what the window queued at its start has run";
     for (uint16_t modifiers : kChords) EXPECT_TRUE(probe.CanGrabPrint(modifiers)) << modifiers;
     driver.Run({"xdotool", "key", "Print"});
-    PumpFor(1000ms);  // time enough for a capture to have started
+    ASSERT_TRUE(marker.PumpUntilHandled()) << "the Print has come";
     EXPECT_TRUE(form.imgScreenShot->Bitmap().Empty());
     EXPECT_EQ(form.ScreenHotkeyAtom, 0u);
 

@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <QAbstractButton>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <chrono>
@@ -20,6 +17,7 @@
 #include "LibpngReference.h"
 #include "ModalAnswerer.h"
 #include "ProgramUnderTest.h"
+#include "SaveDialogDriver.h"
 #include "TestClientPattern.h"
 #include "TestClientWindow.h"
 #include "TestPictures.h"
@@ -38,16 +36,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
-    // Runs the command, answering its dialogs: the save dialog with the file-type entry
-    // and the path; what the message boxes say is kept.
-    void Run(QAction* action, int entry = 0, const std::string& path = {}) {
+    // Runs the command; what the message boxes say is kept.
+    void Run(QAction* action) {
         ModalAnswerer answerer([&](QWidget* modal) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                dialog->selectNameFilter(dialog->nameFilters().at(entry));
-                dialog->findChild<QLineEdit*>("fileNameEdit")
-                    ->setText(QString::fromStdString(path));
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 told << box->text();
                 box->accept();
             }
@@ -92,7 +84,8 @@ TEST_F(HugeDesktopTest, TheWholeDesktopIsCapturedShownAndSavedOrTheUserIsTold) {
 
     PrivateFolder folder;
     const std::string path = folder.Path() + "/huge.png";
-    const double saveSeconds = SecondsOf([&] { Run(form->actSaveScreenShot, kPngEntry, path); });
+    const double saveSeconds = SecondsOf(
+        [&] { told << SaveThroughDialog(*form->actSaveScreenShot, kPngEntry, path).told; });
     ASSERT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in),

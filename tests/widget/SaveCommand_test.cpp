@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -17,6 +14,7 @@
 #include "ModalAnswerer.h"
 #include "PictureWindowFixture.h"
 #include "ProgramUnderTest.h"
+#include "SaveDialogDriver.h"
 #include "TestPictures.h"
 
 namespace {
@@ -42,25 +40,9 @@ protected:
     // Saves through the real dialog with the given file-type entry and name; answers
     // Yes to the overwrite question and records any other message.
     void Save(int entry, const std::string& path) {
-        ModalAnswerer answerer([&](QWidget* modal) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                dialogsShown++;
-                // The entry first, then the name typed into the name field, as a
-                // user does it (a new entry renames what was typed before).
-                dialog->selectNameFilter(dialog->nameFilters().at(entry));
-                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-                ASSERT_TRUE(name);
-                name->setText(QString::fromStdString(path));
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                messages << box->text();
-                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    box->accept();
-            }
-        });
-        form->actSaveScreenShot->trigger();
+        const SaveAnswers answers = SaveThroughDialog(*form->actSaveScreenShot, entry, path);
+        dialogsShown += answers.dialogsShown;
+        messages << answers.told;
     }
 
     PrivateFolder folder;
@@ -71,7 +53,7 @@ protected:
 TEST_F(SaveCommandTest, TheDialogIsTheDesignedOne) {
     QFileDialog* dialog = nullptr;
     ModalAnswerer answerer([&](QWidget* modal) {
-        dialog = qobject_cast<QFileDialog*>(modal);
+        dialog = SaveDialogOf(modal);
         modal->close();
     });
     form->actSaveScreenShot->trigger();

@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QTest>
 #include <chrono>
 #include <cstdlib>
@@ -21,8 +17,8 @@
 #include <sstream>
 
 #include "DisplayTestMain.h"
-#include "ModalAnswerer.h"
 #include "ProgramUnderTest.h"
+#include "SaveDialogDriver.h"
 #include "platform/MemoryPolicy.h"
 
 namespace {
@@ -90,21 +86,9 @@ protected:
     // Saves through the dialog with the file-type entry, answering Yes to the overwrite
     // question; any other message is a failure.
     void Save(int entry, const std::string& path) {
-        ModalAnswerer answerer([&](QWidget* modal) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                dialog->selectNameFilter(dialog->nameFilters().at(entry));
-                dialog->findChild<QLineEdit*>("fileNameEdit")
-                    ->setText(QString::fromStdString(path));
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    ADD_FAILURE() << box->text().toStdString();
-                box->accept();
-            }
-        });
-        form->actSaveScreenShot->trigger();
+        const SaveAnswers answers = SaveThroughDialog(*form->actSaveScreenShot, entry, path);
+        EXPECT_EQ(answers.questionsAnsweredYes, answers.told.size())
+            << answers.told.join("\n").toStdString();
     }
 
     void Round(int round) {
