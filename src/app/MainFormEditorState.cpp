@@ -96,6 +96,9 @@ bool IsFirstReceiver(QObject* watched, QWidget* window) {
 
 }  // namespace
 
+// The key preview stays with the window: it watches every control of the window and
+// knows which one has the focus. It hands the Shift key and Ctrl+Tab to the document and
+// the keypad keys to the pen pickers.
 bool TfrmPMDMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     const bool input = type == QEvent::KeyPress || type == QEvent::KeyRelease ||
