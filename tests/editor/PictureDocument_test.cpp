@@ -12,14 +12,16 @@
 
 namespace {
 
-// Counts the document's announcements.
+// Counts the document's announcements while it lives.
 struct Announcements {
     explicit Announcements(PictureDocument& document) {
-        QObject::connect(&document, &PictureDocument::changed, [this] { ++changes; });
-        QObject::connect(&document, &PictureDocument::penChanged, [this] { ++penChanges; });
+        QObject::connect(&document, &PictureDocument::changed, &listener, [this] { ++changes; });
+        QObject::connect(&document, &PictureDocument::penChanged, &listener,
+                         [this] { ++penChanges; });
     }
     int changes = 0;
     int penChanges = 0;
+    QObject listener;  // the connections end with it
 };
 
 TEST(PictureDocument, TakesANewPictureOverWithoutCopyingAndAnnouncesIt) {
