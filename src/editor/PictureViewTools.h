@@ -17,7 +17,8 @@ public:
     PictureViewTools(const PictureViewTools&) = delete;
     PictureViewTools& operator=(const PictureViewTools&) = delete;
 
-    // The view's events, in view pixels (imgScreenShotMouseDown, ...MouseMove, ...MouseUp).
+    // The view's events, in view pixels (imgScreenShotMouseDown, imgScreenShotMouseMove,
+    // imgScreenShotMouseUp).
     void MouseDown(Qt::MouseButton button, int x, int y);
     void MouseMove(ShiftState shift, int x, int y);
     void MouseUp(Qt::MouseButton button, ShiftState shift, int x, int y);
