@@ -4,6 +4,7 @@
 #include "TestPictures.h"
 #include "editor/ImageView.h"
 #include "editor/PenRasterizer.h"
+#include "editor/PictureDocument.h"
 #include "editor/UndoHistory.h"
 #include "editor/ViewPainter.h"
 
@@ -70,9 +71,11 @@ BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
 // The same repaint through the view widget: its paint stages into the kept back buffer
 // and the blit into the window's backing store (off screen, so no X server's cost).
 void BM_RepaintViewWidget(benchmark::State& state) {
+    PictureDocument document;
+    document.Picture() = Desktop();
     ImageView view;
     view.resize(kViewWidth, kViewHeight);
-    view.Bitmap() = Desktop();
+    view.ShowDocument(document);
     view.show();
     for (int round = 0; round < 100 && view.BackBuffer().Empty(); ++round) {
         QCoreApplication::processEvents();

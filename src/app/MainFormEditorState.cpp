@@ -1,6 +1,10 @@
-// The editor state of the main window: the tools, the selection, command enabling
-// and the keys that every control of the window previews.
+// The editor commands of the main window: the tools, undo, copy and crop forwarded to
+// the picture document and its controllers, command enabling, and the keys that every
+// control of the window previews.
 #include "app/MainFormUnit.h"
+
+#include "editor/PenPickerController.h"
+#include "editor/PictureCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,26 +12,13 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
-uint8_t TfrmPMDMain::EffectiveTool() { return Editor.EffectiveTool(ShiftDown()); }
-
-void TfrmPMDMain::ToggleTool() { Editor.ToggleTool(); }
-
-bool TfrmPMDMain::HasSelection() const { return Editor.HasSelection(); }
-
-void TfrmPMDMain::ClearSelection() {
-    Editor.SelectionRect = Rect{};
-    UpdateCommandState();
-}
-
-void TfrmPMDMain::NormaliseSelection() { Editor.NormaliseSelection(); }
-
 void TfrmPMDMain::UpdateCommandState() {
     CommandInputs inputs;
     inputs.imageShown = RollTag() == 1;
     inputs.imageAreaHeight = ImageAreaHeight;
-    inputs.undoCount = UndoCount();
-    inputs.hasSelection = HasSelection();
-    inputs.tool = EffectiveTool();
+    inputs.undoCount = document_.UndoCount();
+    inputs.hasSelection = document_.HasSelection();
+    inputs.tool = document_.EffectiveTool();
     const CommandState state = ComputeCommandState(inputs);
 
     actRollForm->setEnabled(state.rollEnabled);
@@ -38,31 +29,32 @@ void TfrmPMDMain::UpdateCommandState() {
     actUndo->setEnabled(state.undoEnabled);
     actSelect->setChecked(state.selectChecked);
     actDraw->setChecked(state.drawChecked);
-    imgScreenShot->setCursor(state.viewCursor == ViewCursor::Cross ? Qt::CrossCursor
-                                                                   : Qt::ArrowCursor);
+    pictureView_->setCursor(state.viewCursor == ViewCursor::Cross ? Qt::CrossCursor
+                                                                  : Qt::ArrowCursor);
     for (QWidget* control : pickerControls_) control->setVisible(state.pickersVisible);
     btnSelect->setChecked(actSelect->isChecked());
     btnDraw->setChecked(actDraw->isChecked());
 }
 
-void TfrmPMDMain::actSelectExecute() {
-    Editor.ChosenTool = kSelectTool;
-    UpdateCommandState();
-}
+void TfrmPMDMain::actSelectExecute() { document_.ChooseTool(kSelectTool); }
 
-void TfrmPMDMain::actDrawExecute() {
-    Editor.ChosenTool = kDrawTool;
-    UpdateCommandState();
-}
+void TfrmPMDMain::actDrawExecute() { document_.ChooseTool(kDrawTool); }
 
+void TfrmPMDMain::actUndoExecute() { pictureCommands_->Undo(); }
+
+void TfrmPMDMain::actCopyExecute() { pictureCommands_->Copy(); }
+
+void TfrmPMDMain::actCropExecute() { pictureCommands_->Crop(); }
+
+// Ctrl+Tab toggles the chosen tool; the toggle's change brings the command state up to
+// date again.
 void TfrmPMDMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_Tab && modifiers == Qt::ControlModifier) {
         UpdateCommandState();
-        ToggleTool();
-        UpdateCommandState();
+        document_.ToggleTool();
     }
     if (key == Qt::Key_Shift) UpdateCommandState();
-    if (modifiers & Qt::KeypadModifier) DrawToolKey(key);
+    if (modifiers & Qt::KeypadModifier) penPickers_->StepWithKey(key);
 }
 
 void TfrmPMDMain::FormKeyUp(int, Qt::KeyboardModifiers) { UpdateCommandState(); }
@@ -75,14 +67,16 @@ void TfrmPMDMain::TrackShiftKey(QEvent* event) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
-            shiftDown_ = key->key() == Qt::Key_Shift ? event->type() == QEvent::KeyPress
-                                                     : bool(key->modifiers() & Qt::ShiftModifier);
+            document_.SetShiftHeld(key->key() == Qt::Key_Shift
+                                       ? event->type() == QEvent::KeyPress
+                                       : bool(key->modifiers() & Qt::ShiftModifier));
             break;
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
-            shiftDown_ = static_cast<QInputEvent*>(event)->modifiers() & Qt::ShiftModifier;
+            document_.SetShiftHeld(static_cast<QInputEvent*>(event)->modifiers() &
+                                   Qt::ShiftModifier);
             break;
         default:
             break;
@@ -102,6 +96,9 @@ bool IsFirstReceiver(QObject* watched, QWidget* window) {
 
 }  // namespace
 
+// The key preview stays with the window: it watches every control of the window and
+// knows which one has the focus. It hands the Shift key and Ctrl+Tab to the document and
+// the keypad keys to the pen pickers.
 bool TfrmPMDMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     const bool input = type == QEvent::KeyPress || type == QEvent::KeyRelease ||

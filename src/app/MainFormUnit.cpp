@@ -4,6 +4,10 @@
 #include "app/AnchorLayout.h"
 #include "app/Application.h"
 #include "app/ArtWork.h"
+#include "editor/PenPickerController.h"
+#include "editor/PenPickers.h"
+#include "editor/PictureCommands.h"
+#include "editor/PictureViewTools.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -181,11 +185,11 @@ void TfrmPMDMain::CreateControls() {
     for (QToolButton* tool : {btnSelect, btnDraw}) tool->setCheckable(true);
     Bevel2 = MakeBevel(clbHToolbar, "Bevel2", QRect(110, 3, 136, 48));
     Bevel1 = MakeBevel(clbHToolbar, "Bevel1", QRect(252, 3, 92, 48));
-    PaintBox3 =
+    widthPicker_ =
         MakePickerBox(clbHToolbar, "PaintBox3", QRect(112, 5, 132, 44), MakeWidthPickerFace());
-    PaintBox2 =
+    colorPicker_ =
         MakePickerBox(clbHToolbar, "PaintBox2", QRect(254, 5, 88, 44), MakeColorPickerFace());
-    pickerControls_ = {Bevel1, Bevel2, PaintBox2, PaintBox3};
+    pickerControls_ = {Bevel1, Bevel2, colorPicker_, widthPicker_};
 
     clbVToolbar = MakeCoolBar(client, "clbVToolbar");
     layout->AddControl(clbVToolbar, QRect(0, 136, 57, kDesignClientSize.height() - 136),
@@ -208,12 +212,16 @@ void TfrmPMDMain::CreateControls() {
         pnlBackground,
         QRect(57, 138, kDesignClientSize.width() - 57, kDesignClientSize.height() - 138),
         kAnchorAll);
-    imgScreenShot = new ImageView(pnlBackground);
-    imgScreenShot->setObjectName("imgScreenShot");
+    pictureView_ = new ImageView(pnlBackground);
+    pictureView_->setObjectName("imgScreenShot");
     auto* fill = new QVBoxLayout(pnlBackground);
     fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(imgScreenShot);
-    ConnectPictureControls();
+    fill->addWidget(pictureView_);
+    pictureView_->ShowDocument(document_);
+    viewTools_ = std::make_unique<PictureViewTools>(*pictureView_, document_);
+    penPickers_ = std::make_unique<PenPickerController>(document_, *colorPicker_, *widthPicker_);
+    pictureCommands_ = std::make_unique<PictureCommands>(document_);
+    connect(&document_, &PictureDocument::changed, this, &TfrmPMDMain::UpdateCommandState);
 
     triProgramIcon = new QSystemTrayIcon(ProgramIcon(), this);
     triProgramIcon->setObjectName("triProgramIcon");
@@ -256,19 +264,12 @@ void TfrmPMDMain::CreateMenus() {
 }
 
 void TfrmPMDMain::FormCreate() {
-    Editor = EditorState{};
     ApplyCaptions();
     SetImageShown(false, true);
     ImageAreaHeight = 0;
     UpdateCommandState();  // the roll command stays disabled until the first placement
     resize(0, height());   // the minimum width set by ApplyCaptions takes over
     move(QGuiApplication::primaryScreen()->geometry().center() - rect().center());
-    Editor.ChosenTool = kSelectTool;
-    Editor.ColorCell = Point{0, 0};
-    Editor.WidthIndex = 1;
-    Editor.Selecting = false;
-    Editor.Drawing = false;
-    imgScreenShot->AddPaintStage(PaintStageKind::Custom);
     actSelect->setShortcut(QKeySequence(Qt::Key_S));
     actDraw->setShortcut(QKeySequence(Qt::Key_D));
     actHideToTray->setShortcuts({QKeySequence(), QKeySequence(Qt::Key_Escape)});

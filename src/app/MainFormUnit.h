@@ -2,15 +2,15 @@
 
 #include "editor/EditorState.h"
 #include "editor/ImageView.h"
-#include "editor/PenPickers.h"
 #include "editor/PickerBox.h"
+#include "editor/PictureDocument.h"
 #include "editor/UndoHistory.h"
-#include "editor/ViewMapping.h"
 #include "platform/Platform.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QActionGroup;
@@ -25,10 +25,16 @@ class QWindow;
 struct RollChange;
 class UpdateCheck;
 class TfrmWindowSelectHint;
+class PenPickerController;
+class PictureCommands;
+class PictureViewTools;
 
 // The main window: the owner of every control, action and piece of state.
 class TfrmPMDMain : public QMainWindow {
     Q_OBJECT
+    // Declared first: the forwards below refer to it.
+    PictureDocument document_;
+
 public:
     explicit TfrmPMDMain(Platform& platform);
     ~TfrmPMDMain() override;
@@ -69,7 +75,6 @@ public:
     QToolButton* btnSaveScreenShot;
     QToolButton* btnOpenInEditor;
     QWidget* pnlBackground;
-    ImageView* imgScreenShot;
     QSystemTrayIcon* triProgramIcon;
     QFileDialog* sdlScreenShot = nullptr;  // made at the first save, then kept
 
@@ -97,8 +102,7 @@ public:
     QAction* mniHelpContact;
     QAction* mniHelpAbout;
 
-    // The editor's state and the roll state.
-    EditorState Editor;
+    // The roll state.
     int32_t ImageAreaHeight = 0;
     bool FirstShowDone = false;
     uint32_t ScreenHotkeyAtom = 0;
@@ -132,58 +136,27 @@ public:
     bool StartedMinimized() const { return startedMinimized_; }
     void SetImageShown(bool shown, bool force);
 
-    // The picture view, its tools, the pickers, undo, crop and copy.
-    PickerBox* PaintBox2;  // the colour picker; its faces are Image1 and Image2
-    PickerBox* PaintBox3;  // the width picker; its faces are Image3 and Image4
-    const Bitmap32& Image1() const { return PaintBox2->Face(); }
-    const Bitmap32& Image2() const { return PaintBox2->GreyFace(); }
-    const Bitmap32& Image3() const { return PaintBox3->Face(); }
-    const Bitmap32& Image4() const { return PaintBox3->GreyFace(); }
-    ::UndoHistory UndoHistory;
-    float ViewScale() const;
-    Rect ImageRectInView() const;
-    int32_t ImageToView(int32_t v, Axis axis) const;
-    int32_t ViewToImage(int32_t v, Axis axis) const;
-    Rect ImageRectToView(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
-    Rect SelectionRectInView() const;
-    void imgScreenShotMouseDown(Qt::MouseButton button, ShiftState shift, int x, int y);
-    void imgScreenShotMouseMove(ShiftState shift, int x, int y);
-    void imgScreenShotMouseUp(Qt::MouseButton button, ShiftState shift, int x, int y);
-    void imgScreenShotPaintStage(Bitmap32& buffer, int stageNumber);
-    void DrawSelectionOverlay(Bitmap32& buffer) const;
-    void DrawPictureFrame(Bitmap32& buffer) const;
-    void PaintBox2MouseDown(Qt::MouseButton button, ShiftState shift, int x, int y);
-    void PaintBox2Paint(Bitmap32& canvas);
-    void PaintBox3MouseDown(Qt::MouseButton button, ShiftState shift, int x, int y);
-    void PaintBox3Paint(Bitmap32& canvas);
-    void CopyPicture();
-    void CropPicture();
+    // The picture document, the view that shows it and the draw tool's pickers.
+    PictureDocument& Document() { return document_; }
+    ImageView* PictureView() const { return pictureView_; }
+    PickerBox* ColorPicker() const { return colorPicker_; }
+    PickerBox* WidthPicker() const { return widthPicker_; }
 
-private:
-    void CreatePickers();
-    void ConnectPictureControls();
-    ViewGeometry CurrentViewGeometry() const;
-    // The picture pixel under a view pixel.
-    Point PicturePointAt(int x, int y) const;
-    bool PictureEmpty() const { return imgScreenShot->Bitmap().Empty(); }
-    void DrawToolMouseDown(int x, int y);
-    void DrawToolMouseMove(int x, int y);
-    void ChooseColorCell(PickerCell cell);
+    // Forwards to the document for the capture, save, hand-off, tray and roll-up code
+    // that still reaches the picture through the window.
+    EditorState& Editor = document_.State();
+    ::UndoHistory& UndoHistory = document_.History();
+    ImageView*& imgScreenShot = pictureView_;
+    bool HasSelection() const { return document_.HasSelection(); }
+    void ClearSelection() { document_.ClearSelection(); }
+    void NormaliseSelection() { document_.NormaliseSelection(); }
+    void PushUndo() { document_.PushUndo(); }
+    void PopUndo() { document_.PopUndo(); }
+    int UndoCount() const { return document_.UndoCount(); }
 
-public:
-    // Editor state and command enabling.
-    uint8_t EffectiveTool();
-    void ToggleTool();
-    bool HasSelection() const;
-    void ClearSelection();
-    void NormaliseSelection();
+    // The enabled, checked and shown states of the commands and controls, from the roll
+    // state and the document's state.
     void UpdateCommandState();
-    void PushUndo();
-    void PopUndo();
-    int UndoCount() const;
-    // The keypad keys of the draw tool.
-    void DrawToolKey(int key);
-    bool ShiftDown() const { return shiftDown_; }
 
     // Global hotkeys and the capture commands.
     void RegisterHotkeys();
@@ -269,11 +242,16 @@ private:
     QMargins wmFrame_;
 
     Platform& platform_;
+    ImageView* pictureView_;  // imgScreenShot
+    PickerBox* colorPicker_;  // PaintBox2; its faces are Image1 and Image2
+    PickerBox* widthPicker_;  // PaintBox3; its faces are Image3 and Image4
+    std::unique_ptr<PictureViewTools> viewTools_;
+    std::unique_ptr<PenPickerController> penPickers_;
+    std::unique_ptr<PictureCommands> pictureCommands_;
     UpdateCheck* updateCheck_ = nullptr;  // made at the first check
     QActionGroup* toolGroup_;
     QList<QWidget*> pickerControls_;
     int rollTag_ = 0;
-    bool shiftDown_ = false;
     int captureDepth_ = 0;
 };
 

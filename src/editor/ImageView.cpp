@@ -1,27 +1,11 @@
 #include "editor/ImageView.h"
 
 #include "editor/BitmapImage.h"
+#include "editor/PictureDocument.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
-
-ViewBitmap& ViewBitmap::operator=(const Bitmap32& picture) {
-    Bitmap32::operator=(picture);
-    Changed();
-    return *this;
-}
-
-ViewBitmap& ViewBitmap::operator=(Bitmap32&& picture) {
-    Bitmap32::operator=(std::move(picture));
-    Changed();
-    return *this;
-}
-
-void ViewBitmap::SetSize(int64_t width, int64_t height) {
-    Bitmap32::SetSize(width, height);
-    Changed();
-}
 
 namespace {
 
@@ -30,11 +14,37 @@ int PixelOf(qreal coordinate) { return static_cast<int>(std::floor(coordinate));
 
 ShiftState ShiftOf(const QMouseEvent* event) { return {event->modifiers(), event->buttons()}; }
 
+const Bitmap32 kNoPicture;
+
 }  // namespace
 
-ImageView::ImageView(QWidget* parent) : QWidget(parent), picture_([this] { update(); }) {
+ImageView::ImageView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+}
+
+void ImageView::ShowDocument(PictureDocument& document) {
+    if (document_) disconnect(document_, nullptr, this, nullptr);
+    document_ = &document;
+    connect(document_, &PictureDocument::changed, this, qOverload<>(&QWidget::update));
+    update();
+}
+
+const Bitmap32& ImageView::Picture() const { return document_ ? document_->Picture() : kNoPicture; }
+
+ObservedBitmap& ImageView::Bitmap() {
+    Q_ASSERT(document_);
+    return document_->Picture();
+}
+
+ViewGeometry ImageView::Geometry() const {
+    const Bitmap32& picture = Picture();
+    return {width(), height(), picture.Width(), picture.Height()};
+}
+
+Point ImageView::PicturePointAt(int x, int y) const {
+    const ViewGeometry geometry = Geometry();
+    return {ViewToImage(geometry, x, Axis::Horizontal), ViewToImage(geometry, y, Axis::Vertical)};
 }
 
 void ImageView::paintEvent(QPaintEvent*) {
@@ -50,10 +60,10 @@ void ImageView::PaintStages() {
     for (size_t i = 0; i < stages_.size(); ++i) {
         switch (stages_[i]) {
             case PaintStageKind::Background:
-                painter_.ClearBackground(picture_, backBuffer_);
+                painter_.ClearBackground(Picture(), backBuffer_);
                 break;
             case PaintStageKind::Bitmap:
-                painter_.DrawPicture(picture_, backBuffer_);
+                painter_.DrawPicture(Picture(), backBuffer_);
                 break;
             case PaintStageKind::Layers:  // the view holds no layers
                 break;

@@ -1,47 +1,42 @@
 #pragma once
 
 #include "core/Bitmap32.h"
+#include "core/Rect.h"
+#include "editor/ObservedBitmap.h"
 #include "editor/ShiftState.h"
+#include "editor/ViewMapping.h"
 #include "editor/ViewPainter.h"
 
 #include <QWidget>
 #include <functional>
-#include <utility>
 #include <vector>
 
-// The view's picture. Assigning a picture to it or changing its size tells the view,
-// which then places the picture anew and repaints. Changing pixels in place goes
-// unnoticed: whoever paints on it requests the repaint. An assignment through a plain
-// Bitmap32 reference bypasses the notice too; call Changed() after one.
-class ViewBitmap : public Bitmap32 {
-public:
-    explicit ViewBitmap(std::function<void()> changed) : changed_(std::move(changed)) {}
-    ViewBitmap(const ViewBitmap&) = delete;
-    ViewBitmap& operator=(const ViewBitmap&) = delete;
-
-    ViewBitmap& operator=(const Bitmap32& picture);
-    ViewBitmap& operator=(Bitmap32&& picture);
-    void SetSize(int64_t width, int64_t height);
-    void Changed() { changed_(); }
-
-private:
-    std::function<void()> changed_;
-};
+class PictureDocument;
 
 // What a stage of the view paints, numbered as the view numbers its stage kinds.
 enum class PaintStageKind { Custom = 1, Background = 3, Bitmap = 4, Layers = 5 };
 
-// The picture view: the current picture scaled to fit and centred on a white ground,
+// The picture view: the document's picture scaled to fit and centred on a white ground,
 // painted through a list of stages into a back buffer of the view's size that lives
-// from paint to paint, then shown as it stands. The mouse events and the custom stages
-// go to the handlers its owner sets.
+// from paint to paint, then shown as it stands. It repaints whenever the document
+// announces a change, and paints the document's own pixels, never a copy. The mouse
+// events and the custom stages go to the handlers its owner sets.
 class ImageView : public QWidget {
     Q_OBJECT
 public:
     explicit ImageView(QWidget* parent = nullptr);
 
-    ViewBitmap& Bitmap() { return picture_; }
-    const ViewBitmap& Bitmap() const { return picture_; }
+    // Shows the document's picture from now on; without one the view is all white.
+    void ShowDocument(PictureDocument& document);
+    // The picture shown.
+    const Bitmap32& Picture() const;
+    // The document's picture, for callers that still assign pictures through the view.
+    ObservedBitmap& Bitmap();
+
+    // The sizes the mapping between view and picture pixels works from, as they stand.
+    ViewGeometry Geometry() const;
+    // The picture pixel under a view pixel (outside the picture for the margins).
+    Point PicturePointAt(int x, int y) const;
 
     // Appends a stage; the view starts with the background, the picture and the layers.
     void AddPaintStage(PaintStageKind kind) { stages_.push_back(kind); }
@@ -64,7 +59,7 @@ protected:
 private:
     void PaintStages();
 
-    ViewBitmap picture_;
+    PictureDocument* document_ = nullptr;
     std::vector<PaintStageKind> stages_{PaintStageKind::Background, PaintStageKind::Bitmap,
                                         PaintStageKind::Layers};
     Bitmap32 backBuffer_;

@@ -35,8 +35,8 @@ protected:
 
     // The colour picker as it must look with the marker on `cell`.
     Bitmap32 ColorPickerWithMarkerOn(PickerCell cell) {
-        Bitmap32 face = form->Image1();
-        XorColorMarker(face, cell, form->PaintBox2->BrushColor());
+        Bitmap32 face = form->ColorPicker()->Face();
+        XorColorMarker(face, cell, form->ColorPicker()->BrushColor());
         return face;
     }
 
@@ -61,8 +61,8 @@ TEST_F(DrawToolTest, RightAfterStartAStrokeIsBlackAndThreePixelsWide) {
     for (int dy = -2; dy <= 2; ++dy)
         EXPECT_EQ(Picture().Pixel(middle.X, middle.Y + dy), std::abs(dy) <= 1 ? kBlack : kWhite)
             << "row " << middle.Y + dy;
-    EXPECT_EQ(form->UndoCount(), 1);
-    EXPECT_FALSE(form->Editor.Drawing);
+    EXPECT_EQ(form->Document().UndoCount(), 1);
+    EXPECT_FALSE(form->Document().Drawing());
 }
 
 TEST_F(DrawToolTest, AClickWithoutMovingSetsOnePixelAndStoresOneEntry) {
@@ -70,13 +70,13 @@ TEST_F(DrawToolTest, AClickWithoutMovingSetsOnePixelAndStoresOneEntry) {
     const Bitmap32 before = Picture();
     QTest::mousePress(View(), Qt::LeftButton, {}, {100, 50});
     EXPECT_TRUE(SamePixels(Picture(), before)) << "nothing is painted at the press";
-    EXPECT_EQ(form->UndoCount(), 1);
-    EXPECT_TRUE(form->Editor.Drawing);
+    EXPECT_EQ(form->Document().UndoCount(), 1);
+    EXPECT_TRUE(form->Document().Drawing());
     QTest::mouseRelease(View(), Qt::LeftButton, {}, {100, 50});
     Bitmap32 expected = before;
     expected.Pixel(129, 6) = kBlack;
     EXPECT_TRUE(SamePixels(Picture(), expected));
-    EXPECT_EQ(form->UndoCount(), 1);
+    EXPECT_EQ(form->Document().UndoCount(), 1);
 }
 
 TEST_F(DrawToolTest, EachSegmentShowsWhileTheButtonIsStillDown) {
@@ -124,17 +124,17 @@ TEST_F(DrawToolTest, TheViewKeepsTheMouseWhileTheButtonIsHeldOutsideTheWindow) {
     ASSERT_FALSE(form->frameGeometry().contains(View()->mapToGlobal(path[1])));
     moveTo(path[0]);
     driver.ButtonDown();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Editor.Drawing; }));
-    EXPECT_EQ(form->Editor.LastStrokePoint, PictureAt(path[0]));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Document().Drawing(); }));
+    EXPECT_EQ(form->Document().LastStrokePoint(), PictureAt(path[0]));
     for (size_t i = 1; i < path.size(); ++i) {
         moveTo(path[i]);
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return form->Editor.LastStrokePoint == PictureAt(path[i]);
+            return form->Document().LastStrokePoint() == PictureAt(path[i]);
         })) << "move "
             << i;
     }
     driver.ButtonUp();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Editor.Drawing; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Document().Drawing(); }));
     EXPECT_TRUE(SamePixels(Picture(), WithStroke(before, path, kBlack, 3)));
 }
 
@@ -146,7 +146,7 @@ TEST_F(DrawToolTest, SixStrokesThenFiveUndosReturnToThePictureBeforeStrokeTwo) {
         Drag({{50 + 60 * stroke, 100}, {80 + 60 * stroke, 300}});
         EXPECT_FALSE(SamePixels(Picture(), before.back())) << "stroke " << stroke + 1;
     }
-    EXPECT_EQ(form->UndoCount(), 5);
+    EXPECT_EQ(form->Document().UndoCount(), 5);
     for (int undo = 5; undo >= 1; --undo) {
         form->actUndo->trigger();
         EXPECT_TRUE(SamePixels(Picture(), before[undo])) << "before stroke " << undo + 1;
@@ -167,7 +167,7 @@ TEST_P(ShiftAtThePressTest, SwitchesTheToolForTheWholeDrag) {
     Drag({{300, 200}, {100, 50}});  // a selection to begin with: (129, 6, 389, 201)
     (row.chosenTool == kDrawTool ? form->actDraw : form->actSelect)->trigger();
     const Bitmap32 before = Picture();
-    const int entries = form->UndoCount();
+    const int entries = form->Document().UndoCount();
     const std::vector<QPoint> path = {{400, 300}, {500, 420}, {600, 350}};
 
     QTest::keyPress(Focus(), Qt::Key_Shift);
@@ -180,15 +180,15 @@ TEST_P(ShiftAtThePressTest, SwitchesTheToolForTheWholeDrag) {
 
     if (row.draws) {
         EXPECT_TRUE(SamePixels(Picture(), WithStroke(before, path, kBlack, 3)));
-        EXPECT_EQ(form->Editor.SelectionRect, (Rect{129, 6, 389, 201}));
-        EXPECT_EQ(form->UndoCount(), entries + 1);
+        EXPECT_EQ(form->Document().Selection(), (Rect{129, 6, 389, 201}));
+        EXPECT_EQ(form->Document().UndoCount(), entries + 1);
     } else {
         EXPECT_TRUE(SamePixels(Picture(), before));
         const Point from = PictureAt(path[0]), to = PictureAt(path[2]);
-        EXPECT_EQ(form->Editor.SelectionRect, (Rect{from.X, from.Y, to.X, to.Y}));
-        EXPECT_EQ(form->UndoCount(), entries);
+        EXPECT_EQ(form->Document().Selection(), (Rect{from.X, from.Y, to.X, to.Y}));
+        EXPECT_EQ(form->Document().UndoCount(), entries);
     }
-    EXPECT_EQ(form->Editor.ChosenTool, row.chosenTool);
+    EXPECT_EQ(form->Document().ChosenTool(), row.chosenTool);
     EXPECT_EQ(form->actDraw->isChecked(), row.chosenTool == kDrawTool) << "Shift is up again";
 }
 
@@ -199,38 +199,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ShiftRow>& info) { return std::string(info.param.name); });
 
 TEST_F(DrawToolTest, ThePickersShowExactlyWhileTheDrawToolIsChecked) {
-    const std::vector<QWidget*> pickers = {form->PaintBox2, form->PaintBox3, form->Bevel1,
+    const std::vector<QWidget*> pickers = {form->ColorPicker(), form->WidthPicker(), form->Bevel1,
                                            form->Bevel2};
     for (QWidget* picker : pickers)
         EXPECT_FALSE(picker->isVisible()) << picker->objectName().toStdString();
     form->actDraw->trigger();
-    EXPECT_TRUE(form->PaintBox2->isVisible());
-    EXPECT_TRUE(form->PaintBox3->isVisible());
-    EXPECT_EQ(form->PaintBox2->geometry(), QRect(254, 5, 88, 44));
-    EXPECT_EQ(form->PaintBox3->geometry(), QRect(112, 5, 132, 44));
-    EXPECT_EQ(form->PaintBox2->parentWidget(), form->clbHToolbar);
+    EXPECT_TRUE(form->ColorPicker()->isVisible());
+    EXPECT_TRUE(form->WidthPicker()->isVisible());
+    EXPECT_EQ(form->ColorPicker()->geometry(), QRect(254, 5, 88, 44));
+    EXPECT_EQ(form->WidthPicker()->geometry(), QRect(112, 5, 132, 44));
+    EXPECT_EQ(form->ColorPicker()->parentWidget(), form->clbHToolbar);
     form->actSelect->trigger();
-    EXPECT_FALSE(form->PaintBox2->isVisible());
-    EXPECT_FALSE(form->PaintBox3->isVisible());
+    EXPECT_FALSE(form->ColorPicker()->isVisible());
+    EXPECT_FALSE(form->WidthPicker()->isVisible());
 }
 
 TEST_F(DrawToolTest, ClicksOnThePickersChooseColourAndWidthForTheNextStroke) {
-    const PaintCounter paints(form->PaintBox3);
+    const PaintCounter paints(form->WidthPicker());
     form->actDraw->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Count() > 0; })) << "shown";
-    ClickPicker(form->PaintBox2, {30, 30}, Qt::RightButton);  // any button picks
-    EXPECT_EQ(form->Editor.ColorCell, (Point{1, 1}));
-    EXPECT_EQ(form->Editor.PenColor, kYellow);
+    ClickPicker(form->ColorPicker(), {30, 30}, Qt::RightButton);  // any button picks
+    EXPECT_EQ(form->Document().ColorCell(), (PickerCell{1, 1}));
+    EXPECT_EQ(form->Document().PenColor(), kYellow);
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return SamePixels(Grab(form->PaintBox2), ColorPickerWithMarkerOn({1, 1}));
+        return SamePixels(Grab(form->ColorPicker()), ColorPickerWithMarkerOn({1, 1}));
     }));
     const int painted = paints.Count();
-    ClickPicker(form->PaintBox3, {131, 20});
-    EXPECT_EQ(form->Editor.WidthIndex, 2);
+    ClickPicker(form->WidthPicker(), {131, 20});
+    EXPECT_EQ(form->Document().WidthIndex(), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count() > painted; })) << "shows the width";
-    Bitmap32 widthPicker = form->Image3();
-    XorWidthMarker(widthPicker, 2, form->PaintBox3->BrushColor());
-    EXPECT_TRUE(SamePixels(Grab(form->PaintBox3), widthPicker));
+    Bitmap32 widthPicker = form->WidthPicker()->Face();
+    XorWidthMarker(widthPicker, 2, form->WidthPicker()->BrushColor());
+    EXPECT_TRUE(SamePixels(Grab(form->WidthPicker()), widthPicker));
 
     const Bitmap32 before = Picture();
     const std::vector<QPoint> path = {{100, 100}, {250, 160}};
@@ -243,55 +243,57 @@ TEST_F(DrawToolTest, KeypadPlusAndMinusCycleTheWidths) {
     std::vector<int> widths;
     for (int press = 0; press < 3; ++press) {
         PressKeypad(Qt::Key_Plus);
-        widths.push_back(StrokeWidth(form->Editor.WidthIndex));
+        widths.push_back(StrokeWidth(form->Document().WidthIndex()));
     }
     EXPECT_EQ(widths, (std::vector<int>{10, 1, 3}));
     PressKeypad(Qt::Key_Minus);
-    EXPECT_EQ(StrokeWidth(form->Editor.WidthIndex), 1);
+    EXPECT_EQ(StrokeWidth(form->Document().WidthIndex()), 1);
     PressKeypad(Qt::Key_Minus);
-    EXPECT_EQ(StrokeWidth(form->Editor.WidthIndex), 10);
-    Bitmap32 widthPicker = form->Image3();
-    XorWidthMarker(widthPicker, 2, form->PaintBox3->BrushColor());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return SamePixels(Grab(form->PaintBox3), widthPicker); }));
+    EXPECT_EQ(StrokeWidth(form->Document().WidthIndex()), 10);
+    Bitmap32 widthPicker = form->WidthPicker()->Face();
+    XorWidthMarker(widthPicker, 2, form->WidthPicker()->BrushColor());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return SamePixels(Grab(form->WidthPicker()), widthPicker); }));
 }
 
 TEST_F(DrawToolTest, KeypadKeysActOnlyWhileTheDrawToolIsInForce) {
     PressKeypad(Qt::Key_Plus);
     PressKeypad(Qt::Key_Asterisk);
-    EXPECT_EQ(form->Editor.WidthIndex, 1) << "select tool chosen, no Shift";
-    EXPECT_EQ(form->Editor.PenColor, kBlack);
+    EXPECT_EQ(form->Document().WidthIndex(), 1) << "select tool chosen, no Shift";
+    EXPECT_EQ(form->Document().PenColor(), kBlack);
     QTest::keyPress(Focus(), Qt::Key_Shift);
     PressKeypad(Qt::Key_Plus, Qt::ShiftModifier);
     PressKeypad(Qt::Key_Asterisk, Qt::ShiftModifier);
     QTest::keyRelease(Focus(), Qt::Key_Shift);
-    EXPECT_EQ(form->Editor.WidthIndex, 2) << "Shift held: the draw tool is in force";
-    EXPECT_EQ(form->Editor.PenColor, MakeColor32(255, 0, 0));
+    EXPECT_EQ(form->Document().WidthIndex(), 2) << "Shift held: the draw tool is in force";
+    EXPECT_EQ(form->Document().PenColor(), MakeColor32(255, 0, 0));
     PressKeypad(Qt::Key_Plus);
-    EXPECT_EQ(form->Editor.WidthIndex, 2);
+    EXPECT_EQ(form->Document().WidthIndex(), 2);
     QTest::keyClick(Focus(), Qt::Key_Plus);  // the main keyboard's plus
     form->actDraw->trigger();
     QTest::keyClick(Focus(), Qt::Key_Plus);
-    EXPECT_EQ(form->Editor.WidthIndex, 2) << "only the keypad's keys";
+    EXPECT_EQ(form->Document().WidthIndex(), 2) << "only the keypad's keys";
 }
 
 TEST_F(DrawToolTest, TheKeypadKeysOfTheRealKeyboardReachTheDrawTool) {
     form->actDraw->trigger();
     DesktopDriver driver(TestSession().Display());
     driver.Key("KP_Multiply");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Editor.PenColor == MakeColor32(255, 0, 0); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return form->Document().PenColor() == MakeColor32(255, 0, 0); }));
     driver.Key("KP_Divide");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Editor.PenColor == kBlack; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Document().PenColor() == kBlack; }));
     driver.Key("KP_Add");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Editor.WidthIndex == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Document().WidthIndex() == 2; }));
     driver.Key("KP_Subtract");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Editor.WidthIndex == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Document().WidthIndex() == 1; }));
     driver.Key("plus");  // the main keyboard's plus leaves the width alone
     driver.Key("KP_Add");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Editor.WidthIndex == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Document().WidthIndex() == 2; }));
 }
 
 TEST_F(DrawToolTest, KeypadStarWalksTheColoursWithTheMarkerOnThePenColour) {
-    const PaintCounter paints(form->PaintBox2);
+    const PaintCounter paints(form->ColorPicker());
     form->actDraw->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Count() > 0; })) << "shown";
     const std::vector<Color32> walk = {MakeColor32(255, 0, 0),
@@ -305,30 +307,30 @@ TEST_F(DrawToolTest, KeypadStarWalksTheColoursWithTheMarkerOnThePenColour) {
     for (size_t press = 0; press < walk.size(); ++press) {
         const int painted = paints.Count();
         PressKeypad(Qt::Key_Asterisk);
-        EXPECT_EQ(form->Editor.PenColor, walk[press]) << "press " << press + 1;
+        EXPECT_EQ(form->Document().PenColor(), walk[press]) << "press " << press + 1;
         EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count() > painted; }))
             << "the picker shows the new colour";
-        const PickerCell cell{form->Editor.ColorCell.X, form->Editor.ColorCell.Y};
-        EXPECT_EQ(ColorOfCell(cell), form->Editor.PenColor);
+        const PickerCell cell = form->Document().ColorCell();
+        EXPECT_EQ(ColorOfCell(cell), form->Document().PenColor());
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return SamePixels(Grab(form->PaintBox2), ColorPickerWithMarkerOn(cell));
+            return SamePixels(Grab(form->ColorPicker()), ColorPickerWithMarkerOn(cell));
         })) << "press "
             << press + 1;
     }
     PressKeypad(Qt::Key_Slash);
-    EXPECT_EQ(form->Editor.PenColor, kMagenta);
-    EXPECT_EQ(form->Editor.ColorCell, (Point{3, 1}));
+    EXPECT_EQ(form->Document().PenColor(), kMagenta);
+    EXPECT_EQ(form->Document().ColorCell(), (PickerCell{3, 1}));
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return SamePixels(Grab(form->PaintBox2), ColorPickerWithMarkerOn({3, 1}));
+        return SamePixels(Grab(form->ColorPicker()), ColorPickerWithMarkerOn({3, 1}));
     }));
 }
 
 TEST_F(DrawToolTest, ADisabledPickerShowsItsGreyFace) {
     form->actDraw->trigger();
-    form->PaintBox2->setEnabled(false);
-    Bitmap32 expected = form->Image2();
-    XorColorMarker(expected, {0, 0}, form->PaintBox2->BrushColor());
-    EXPECT_TRUE(SamePixels(Grab(form->PaintBox2), expected));
+    form->ColorPicker()->setEnabled(false);
+    Bitmap32 expected = form->ColorPicker()->GreyFace();
+    XorColorMarker(expected, {0, 0}, form->ColorPicker()->BrushColor());
+    EXPECT_TRUE(SamePixels(Grab(form->ColorPicker()), expected));
 }
 
 // Strokes of every width and colour, then the screen as the user sees it, saved for
@@ -336,16 +338,16 @@ TEST_F(DrawToolTest, ADisabledPickerShowsItsGreyFace) {
 TEST_F(DrawToolTest, StrokesOfEachWidthAndColourAppearOnTheScreenAsPainted) {
     form->actDraw->trigger();
     Bitmap32 expected = FilledPicture(1000, 800, MakeColor32(200, 200, 200));
-    form->imgScreenShot->Bitmap() = expected;
+    form->Document().Picture() = expected;
     for (int width = 0; width < kWidthCells; ++width) {
-        ClickPicker(form->PaintBox3, {width * kWidthCellSize + 20, 20});
+        ClickPicker(form->WidthPicker(), {width * kWidthCellSize + 20, 20});
         for (int cell = 0; cell < kColorColumns * kColorRows; ++cell) {
-            ClickPicker(form->PaintBox2, {(cell % 4) * 22 + 5, (cell / 4) * 22 + 5});
+            ClickPicker(form->ColorPicker(), {(cell % 4) * 22 + 5, (cell / 4) * 22 + 5});
             const int x = 30 + cell * 90, y = 90 + width * 200;
             const std::vector<QPoint> path = {
                 {x, y}, {x + 30, y + 90}, {x + 55, y + 20}, {x + 70, y + 130}};
             Drag(path);
-            expected = WithStroke(expected, path, form->Editor.PenColor, StrokeWidth(width));
+            expected = WithStroke(expected, path, form->Document().PenColor(), StrokeWidth(width));
         }
     }
     ASSERT_TRUE(SamePixels(Picture(), expected));

@@ -66,7 +66,7 @@ TEST_F(HugeDesktopTest, TheWholeDesktopIsCapturedShownAndSavedOrTheUserIsTold) {
 
     const double captureSeconds = SecondsOf([&] { Run(form->actCaptureScreen); });
     EXPECT_TRUE(form->isVisible());
-    const Bitmap32& picture = form->imgScreenShot->Bitmap();
+    const Bitmap32& picture = form->Document().Picture();
     if (!told.isEmpty()) {
         // Not enough memory for the shot: said so, and the old (empty) picture is kept.
         EXPECT_TRUE(told.front().contains("memory") || told.front().contains("large"))
@@ -79,7 +79,7 @@ TEST_F(HugeDesktopTest, TheWholeDesktopIsCapturedShownAndSavedOrTheUserIsTold) {
     EXPECT_EQ(picture.Pixel(kSide - 299, kSide - 199), kTestClientTopLeft | 0xFF000000u);
     EXPECT_EQ(picture.Pixel(kSide - 101, kSide - 51), kTestClientBottomRight | 0xFF000000u);
 
-    const QImage view = form->imgScreenShot->grab().toImage();
+    const QImage view = form->PictureView()->grab().toImage();
     EXPECT_FALSE(view.isNull()) << "the view paints the picture scaled to fit";
 
     PrivateFolder folder;
@@ -136,7 +136,7 @@ TEST_F(HugeDesktopTest, WithoutMemoryForTheShotTheUserIsToldAndThePictureKept) {
     GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
 #endif
     const Bitmap32 picture = MakePatternPicture(37, 21);
-    form->imgScreenShot->Bitmap() = picture;
+    form->Document().Picture() = picture;
     form->SetImageShown(true, false);
     {
         AddressSpaceLimit limit(int64_t{kSide} * kSide * 4 - (int64_t{64} << 20));
@@ -147,7 +147,7 @@ TEST_F(HugeDesktopTest, WithoutMemoryForTheShotTheUserIsToldAndThePictureKept) {
     EXPECT_EQ(told.front().toStdString(),
               "Not enough memory for a picture of 16384 x 16384 pixels.");
     EXPECT_TRUE(form->isVisible()) << "the main window is back";
-    EXPECT_EQ(form->imgScreenShot->Bitmap(), picture);
+    EXPECT_EQ(form->Document().Picture(), picture);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class MainWindowTest : public PictureWindowTest {
 protected:
     // Shows the picture area as the first capture would.
     void ShowPictureArea() {
-        form->imgScreenShot->Bitmap() = Bitmap32(40, 30);
+        form->Document().Picture() = Bitmap32(40, 30);
         form->SetImageShown(true, false);
     }
 
@@ -103,33 +103,33 @@ TEST_F(MainWindowTest, ToolKeysAndShift) {
     ShowPictureArea();
     QWidget* focus = Focus();
     QTest::keyClick(focus, Qt::Key_D);
-    EXPECT_EQ(form->Editor.ChosenTool, kDrawTool);
+    EXPECT_EQ(form->Document().ChosenTool(), kDrawTool);
     EXPECT_TRUE(form->actDraw->isChecked());
     EXPECT_TRUE(form->btnDraw->isChecked());
     QTest::keyClick(focus, Qt::Key_S);
-    EXPECT_EQ(form->Editor.ChosenTool, kSelectTool);
+    EXPECT_EQ(form->Document().ChosenTool(), kSelectTool);
 
     QTest::keyPress(focus, Qt::Key_Shift);
     EXPECT_TRUE(form->actDraw->isChecked()) << "Shift shows the other tool";
     EXPECT_TRUE(form->Bevel1->isVisible()) << "and its pickers";
-    EXPECT_EQ(form->imgScreenShot->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(form->PictureView()->cursor().shape(), Qt::ArrowCursor);
     QTest::keyRelease(focus, Qt::Key_Shift);
     EXPECT_TRUE(form->actSelect->isChecked());
     EXPECT_FALSE(form->Bevel1->isVisible());
-    EXPECT_EQ(form->imgScreenShot->cursor().shape(), Qt::CrossCursor);
-    EXPECT_EQ(form->Editor.ChosenTool, kSelectTool);
+    EXPECT_EQ(form->PictureView()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(form->Document().ChosenTool(), kSelectTool);
 }
 
 TEST_F(MainWindowTest, CtrlTabTogglesTheToolButNotTabOrCtrlShiftTab) {
     ShowPictureArea();
     QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(form->Editor.ChosenTool, kDrawTool);
+    EXPECT_EQ(form->Document().ChosenTool(), kDrawTool);
     QTest::keyClick(Focus(), Qt::Key_Tab);
-    EXPECT_EQ(form->Editor.ChosenTool, kDrawTool);
+    EXPECT_EQ(form->Document().ChosenTool(), kDrawTool);
     QTest::keyClick(Focus(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(form->Editor.ChosenTool, kDrawTool);
+    EXPECT_EQ(form->Document().ChosenTool(), kDrawTool);
     QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(form->Editor.ChosenTool, kSelectTool);
+    EXPECT_EQ(form->Document().ChosenTool(), kSelectTool);
 }
 
 TEST_F(MainWindowTest, EditingCommandsFollowTheRollStateAndSelection) {
@@ -140,15 +140,15 @@ TEST_F(MainWindowTest, EditingCommandsFollowTheRollStateAndSelection) {
     EXPECT_TRUE(form->actCopy->isEnabled());
     EXPECT_TRUE(form->actRollForm->isEnabled());
     EXPECT_FALSE(form->actCrop->isEnabled()) << "no selection yet";
-    form->Editor.SelectionRect = Rect{1, 1, 5, 5};
+    form->Document().State().SelectionRect = Rect{1, 1, 5, 5};
     form->UpdateCommandState();
     EXPECT_TRUE(form->actCrop->isEnabled());
     EXPECT_TRUE(form->btnCrop->isEnabled());
     EXPECT_TRUE(form->mniImageCrop->isEnabled());
-    form->ClearSelection();
+    form->Document().ClearSelection();
     EXPECT_FALSE(form->actCrop->isEnabled());
 
-    form->Editor.SelectionRect = Rect{1, 1, 5, 5};
+    form->Document().State().SelectionRect = Rect{1, 1, 5, 5};
     form->SetImageShown(false, false);
     for (QAction* a : {form->actCopy, form->actCrop, form->actUndo})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString() << " while rolled up";

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         PictureWindowTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(ShowPicture(original));
-        ASSERT_EQ(form->ImageRectInView(), (Rect{0, 45, 769, 660}));
+        ASSERT_EQ(ImageRectInView(View()->Geometry()), (Rect{0, 45, 769, 660}));
     }
 
     // The clipboard as another program reads it; the window must go on answering the
@@ -59,11 +59,12 @@ class SelectionDragTest : public SelectionTest, public testing::WithParamInterfa
 TEST_P(SelectionDragTest, StoresTheRectangleInPicturePixelsAndOutlinesIt) {
     const DragRow& row = GetParam();
     Drag({row.press, row.release});
-    EXPECT_EQ(form->Editor.SelectionRect, row.selection);
-    EXPECT_FALSE(form->Editor.Selecting);
-    EXPECT_EQ(form->HasSelection(), row.hasSelection);
+    EXPECT_EQ(form->Document().Selection(), row.selection);
+    EXPECT_FALSE(form->Document().Selecting());
+    EXPECT_EQ(form->Document().HasSelection(), row.hasSelection);
     EXPECT_EQ(form->actCrop->isEnabled(), row.hasSelection);
-    EXPECT_EQ(form->SelectionRectInView(), row.outlineInView);
+    EXPECT_EQ(SelectionRectInView(View()->Geometry(), form->Document().Selection()),
+              row.outlineInView);
     EXPECT_TRUE(SamePixels(Shown(), ExpectedView()));
 
     // The outline starts with a dash at its top-left corner, just where it should be.
@@ -95,24 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SelectionTest, DuringTheDragTheRectangleFollowsThePointerAndCropFollowsItsArea) {
     QTest::mousePress(View(), Qt::LeftButton, {}, {300, 200});
-    EXPECT_TRUE(form->Editor.Selecting);
-    EXPECT_EQ(form->Editor.SelectionRect, (Rect{389, 201, 389, 201}));
+    EXPECT_TRUE(form->Document().Selecting());
+    EXPECT_EQ(form->Document().Selection(), (Rect{389, 201, 389, 201}));
     QTest::mouseMove(View(), {100, 50});
-    EXPECT_EQ(form->Editor.SelectionRect, (Rect{389, 201, 129, 6})) << "not normalised yet";
+    EXPECT_EQ(form->Document().Selection(), (Rect{389, 201, 129, 6})) << "not normalised yet";
     EXPECT_TRUE(form->actCrop->isEnabled());
     EXPECT_TRUE(SamePixels(Shown(), ExpectedView())) << "the outline of the rectangle so far";
     QTest::mouseMove(View(), {100, 200});
     EXPECT_FALSE(form->actCrop->isEnabled()) << "back on the press row";
     QTest::mouseMove(View(), {900, 800});  // beyond the view: stored as it is
-    EXPECT_EQ(form->Editor.SelectionRect, (Rect{389, 201, 1168, 980}));
+    EXPECT_EQ(form->Document().Selection(), (Rect{389, 201, 1168, 980}));
     QTest::mouseRelease(View(), Qt::LeftButton, {}, {900, 800});
-    EXPECT_EQ(form->Editor.SelectionRect, (Rect{389, 201, 1168, 980}));
+    EXPECT_EQ(form->Document().Selection(), (Rect{389, 201, 1168, 980}));
 }
 
 TEST_F(SelectionTest, TheReleasePointEndsTheRectangle) {
     QTest::mousePress(View(), Qt::LeftButton, {}, {100, 50});
     QTest::mouseRelease(View(), Qt::LeftButton, {}, {300, 200});  // no move between
-    EXPECT_EQ(form->Editor.SelectionRect, (Rect{129, 6, 389, 201}));
+    EXPECT_EQ(form->Document().Selection(), (Rect{129, 6, 389, 201}));
 }
 
 TEST_F(SelectionTest, OtherButtonsAndAnEmptyPictureLeaveTheSelectionAlone) {
@@ -121,12 +122,12 @@ TEST_F(SelectionTest, OtherButtonsAndAnEmptyPictureLeaveTheSelectionAlone) {
         QTest::mousePress(View(), button, {}, {10, 10});
         QTest::mouseRelease(View(), button, {}, {20, 20});
     }
-    EXPECT_EQ(form->Editor.SelectionRect, (Rect{129, 6, 389, 201}));
+    EXPECT_EQ(form->Document().Selection(), (Rect{129, 6, 389, 201}));
 
-    form->imgScreenShot->Bitmap() = Bitmap32();
+    form->Document().Picture() = Bitmap32();
     Drag({{10, 10}, {200, 200}});
-    EXPECT_EQ(form->Editor.SelectionRect, (Rect{129, 6, 389, 201}));
-    EXPECT_FALSE(form->Editor.Selecting);
+    EXPECT_EQ(form->Document().Selection(), (Rect{129, 6, 389, 201}));
+    EXPECT_FALSE(form->Document().Selecting());
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return SamePixels(View()->BackBuffer(),
                           FilledPicture(770, 706, MakeColor32(255, 255, 255)));
@@ -137,11 +138,11 @@ TEST_F(SelectionTest, HidingTheWindowDuringADragEndsItWithTheCornersOrdered) {
     QTest::mousePress(View(), Qt::LeftButton, {}, {300, 200});
     QTest::mouseMove(View(), {100, 50});
     form->MinimizeClick();
-    EXPECT_FALSE(form->Editor.Selecting);
-    EXPECT_EQ(form->Editor.SelectionRect, (Rect{129, 6, 389, 201}));
+    EXPECT_FALSE(form->Document().Selecting());
+    EXPECT_EQ(form->Document().Selection(), (Rect{129, 6, 389, 201}));
     EXPECT_TRUE(form->actCrop->isEnabled());
     QTest::mouseRelease(View(), Qt::LeftButton, {}, {100, 50});  // the button comes up later
-    EXPECT_EQ(form->Editor.SelectionRect, (Rect{129, 6, 389, 201}));
+    EXPECT_EQ(form->Document().Selection(), (Rect{129, 6, 389, 201}));
 }
 
 TEST_F(SelectionTest, TheViewRepaintsOnAssignmentAndResizeAndOverlaysNeverAccumulate) {
@@ -154,12 +155,12 @@ TEST_F(SelectionTest, TheViewRepaintsOnAssignmentAndResizeAndOverlaysNeverAccumu
     }
     EXPECT_EQ(View()->BackBuffer().Bits(), buffer) << "the back buffer lives from paint to paint";
 
-    form->imgScreenShot->Bitmap() = MakePatternPicture(100, 50);  // enlarged: 7.7 times
+    form->Document().Picture() = MakePatternPicture(100, 50);  // enlarged: 7.7 times
     EXPECT_TRUE(QTest::qWaitFor([&] { return SamePixels(View()->BackBuffer(), ExpectedView()); }))
         << "a new picture is placed anew and shown";
-    EXPECT_EQ(form->ImageRectInView(), (Rect{0, 161, 769, 545}));
+    EXPECT_EQ(ImageRectInView(View()->Geometry()), (Rect{0, 161, 769, 545}));
 
-    form->imgScreenShot->Bitmap().SetSize(60, 90);
+    form->Document().Picture().SetSize(60, 90);
     EXPECT_TRUE(QTest::qWaitFor([&] { return SamePixels(View()->BackBuffer(), ExpectedView()); }))
         << "a change of size too";
 
@@ -179,24 +180,24 @@ TEST_F(SelectionTest, SixPushesKeepThePicturesBeforePushesTwoToSix) {
     std::vector<Bitmap32> before;
     for (int push = 0; push < 6; ++push) {
         before.push_back(Picture());
-        form->PushUndo();
-        form->imgScreenShot->Bitmap() = MakePatternPicture(20 + push, 10 + push);
+        form->Document().PushUndo();
+        form->Document().Picture() = MakePatternPicture(20 + push, 10 + push);
     }
-    EXPECT_EQ(form->UndoCount(), 5);
+    EXPECT_EQ(form->Document().UndoCount(), 5);
     for (int undo = 5; undo >= 1; --undo) {
         ASSERT_TRUE(form->actUndo->isEnabled());
         form->actUndo->trigger();
         EXPECT_TRUE(SamePixels(Picture(), before[undo])) << "undo back to before push " << undo + 1;
     }
     EXPECT_FALSE(form->actUndo->isEnabled());
-    form->PopUndo();
+    form->Document().PopUndo();
     EXPECT_TRUE(SamePixels(Picture(), before[1])) << "the state before push 1 is gone";
 }
 
 TEST_F(SelectionTest, PushUndoStoresNothingOfAnEmptyPicture) {
-    form->imgScreenShot->Bitmap() = Bitmap32();
-    form->PushUndo();
-    EXPECT_EQ(form->UndoCount(), 0);
+    form->Document().Picture() = Bitmap32();
+    form->Document().PushUndo();
+    EXPECT_EQ(form->Document().UndoCount(), 0);
     EXPECT_FALSE(form->actUndo->isEnabled());
 }
 
@@ -208,18 +209,18 @@ TEST_F(SelectionTest, CropCutsThePictureToTheSelectionAndUndoBringsItBack) {
     EXPECT_EQ(Picture().Height(), 195);
     EXPECT_EQ(Picture().Pixel(0, 0), original.Pixel(129, 6));
     EXPECT_EQ(Picture().Pixel(259, 194), original.Pixel(388, 200));
-    EXPECT_EQ(form->ViewScale(), 2.9615386f);
-    EXPECT_EQ(form->ImageRectInView(), (Rect{0, 64, 770, 641}));
-    EXPECT_FALSE(form->HasSelection());
+    EXPECT_EQ(ViewScale(View()->Geometry()), 2.9615386f);
+    EXPECT_EQ(ImageRectInView(View()->Geometry()), (Rect{0, 64, 770, 641}));
+    EXPECT_FALSE(form->Document().HasSelection());
     EXPECT_FALSE(form->actCrop->isEnabled());
     EXPECT_TRUE(form->actUndo->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return SamePixels(View()->BackBuffer(), ExpectedView()); }));
 
     form->actUndo->trigger();
     EXPECT_TRUE(SamePixels(Picture(), original));
-    EXPECT_EQ(form->Editor.SelectionRect, Rect{});
+    EXPECT_EQ(form->Document().Selection(), Rect{});
     EXPECT_FALSE(form->actUndo->isEnabled());
-    EXPECT_EQ(form->ImageRectInView(), (Rect{0, 45, 769, 660}));
+    EXPECT_EQ(ImageRectInView(View()->Geometry()), (Rect{0, 45, 769, 660}));
 }
 
 TEST_F(SelectionTest, CropOfOnePixel) {
@@ -231,11 +232,11 @@ TEST_F(SelectionTest, CropOfOnePixel) {
 }
 
 TEST_F(SelectionTest, ACutOutTooLargeToHoldLeavesPictureHistoryAndSelectionAlone) {
-    form->Editor.SelectionRect = Rect{-2000000000, 0, 2000000000, 2000000000};
-    EXPECT_THROW(form->CropPicture(), PictureTooLarge);
-    EXPECT_EQ(form->UndoCount(), 0);
+    form->Document().State().SelectionRect = Rect{-2000000000, 0, 2000000000, 2000000000};
+    EXPECT_THROW(form->Document().Crop(), PictureTooLarge);
+    EXPECT_EQ(form->Document().UndoCount(), 0);
     EXPECT_TRUE(SamePixels(Picture(), original));
-    EXPECT_TRUE(form->HasSelection());
+    EXPECT_TRUE(form->Document().HasSelection());
 }
 
 TEST_F(SelectionTest, CopyOfTheSelectionReachesOtherProgramsAsAnImage) {
@@ -245,8 +246,8 @@ TEST_F(SelectionTest, CopyOfTheSelectionReachesOtherProgramsAsAnImage) {
     EXPECT_TRUE(SamePixels(BitmapOf(QGuiApplication::clipboard()->image()), expected));
     EXPECT_TRUE(SamePixels(ClipboardPng(), expected));
     EXPECT_TRUE(SamePixels(Picture(), original)) << "copy changes nothing";
-    EXPECT_EQ(form->Editor.SelectionRect, (Rect{129, 6, 389, 201}));
-    EXPECT_EQ(form->UndoCount(), 0);
+    EXPECT_EQ(form->Document().Selection(), (Rect{129, 6, 389, 201}));
+    EXPECT_EQ(form->Document().UndoCount(), 0);
 }
 
 TEST_F(SelectionTest, CopyWithoutASelectionCopiesTheWholePictureAtFullSize) {
@@ -277,7 +278,7 @@ TEST_F(SelectionTest, CopyOfOnePixel) {
 
 TEST_F(SelectionTest, CommandsOnTheRolledUpPictureDoNothing) {
     Drag({{100, 50}, {300, 200}});
-    form->PushUndo();
+    form->Document().PushUndo();
     form->SetImageShown(false, false);
     QGuiApplication::clipboard()->clear();
     for (QKeySequence keys :
@@ -285,7 +286,7 @@ TEST_F(SelectionTest, CommandsOnTheRolledUpPictureDoNothing) {
           QKeySequence(Qt::CTRL | Qt::Key_Z)})
         QTest::keySequence(Focus(), keys);
     EXPECT_TRUE(SamePixels(Picture(), original));
-    EXPECT_EQ(form->UndoCount(), 1);
+    EXPECT_EQ(form->Document().UndoCount(), 1);
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
 }
 

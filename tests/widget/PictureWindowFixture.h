@@ -87,13 +87,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
-    ImageView* View() { return form->imgScreenShot; }
-    const Bitmap32& Picture() { return form->imgScreenShot->Bitmap(); }
+    ImageView* View() { return form->PictureView(); }
+    const Bitmap32& Picture() { return form->Document().Picture(); }
 
     // Puts the picture into the view as a shot would, then sizes the window so that the
     // view has the given size.
     void ShowPicture(const Bitmap32& picture, QSize viewSize = kDesignViewSize) {
-        form->imgScreenShot->Bitmap() = picture;
+        form->Document().Picture() = picture;
         form->SetImageShown(true, false);
         ASSERT_NO_FATAL_FAILURE(WaitForTheWindowManager());
         form->resize(form->size() + viewSize - View()->size());
@@ -117,7 +117,7 @@ protected:
 
     // What the view must show now.
     Bitmap32 ExpectedView() {
-        return ::ExpectedView(Picture(), form->Editor.SelectionRect, View()->size());
+        return ::ExpectedView(Picture(), form->Document().Selection(), View()->size());
     }
 
     // What the view shows, painted through its own paint event.
@@ -157,8 +157,8 @@ protected:
     }
 
     Point PictureAt(QPoint view) {
-        return {form->ViewToImage(view.x(), Axis::Horizontal),
-                form->ViewToImage(view.y(), Axis::Vertical)};
+        return {ViewToImage(View()->Geometry(), view.x(), Axis::Horizontal),
+                ViewToImage(View()->Geometry(), view.y(), Axis::Vertical)};
     }
 
     std::unique_ptr<Platform> platform;

@@ -77,7 +77,7 @@ protected:
     }
 
     void Drag(QPoint from, QPoint to) {
-        QWidget* view = form->imgScreenShot;
+        QWidget* view = form->PictureView();
         QTest::mousePress(view, Qt::LeftButton, {}, from);
         for (int step = 1; step <= 8; ++step) QTest::mouseMove(view, from + (to - from) * step / 8);
         QTest::mouseRelease(view, Qt::LeftButton, {}, to);
@@ -93,18 +93,18 @@ protected:
 
     void Round(int round) {
         form->actCaptureScreen->trigger();
-        ASSERT_EQ(form->imgScreenShot->Bitmap().Width(), kWidth);
+        ASSERT_EQ(form->Document().Picture().Width(), kWidth);
         QCoreApplication::processEvents();  // the picture area's layout once unrolled
-        const QPoint middle = QRect(QPoint(0, 0), form->imgScreenShot->size()).center();
+        const QPoint middle = QRect(QPoint(0, 0), form->PictureView()->size()).center();
         const int shift = round % 40;
         form->actDraw->trigger();
         Drag(middle + QPoint(-200 + shift, -100), middle + QPoint(150, 80 - shift));
         form->actSelect->trigger();
         Drag(middle + QPoint(-150, -90), middle + QPoint(100 + shift, 60));
         form->actCrop->trigger();
-        ASSERT_LT(form->imgScreenShot->Bitmap().Width(), kWidth);
+        ASSERT_LT(form->Document().Picture().Width(), kWidth);
         form->actUndo->trigger();
-        ASSERT_EQ(form->imgScreenShot->Bitmap().Width(), kWidth);
+        ASSERT_EQ(form->Document().Picture().Width(), kWidth);
         static const char* const kNames[] = {"shot.bmp", "shot.jpg", "shot.png"};
         static const char* const kMagic[] = {"BM", "\xFF\xD8", "\x89P"};
         const int entry = round % 3;
@@ -127,7 +127,8 @@ TEST_F(SoakTest, MemoryStaysFlatOnceTheUndoHistoryIsFull) {
         const int64_t peakBefore = MemoryNow().peak;
         ASSERT_NO_FATAL_FAILURE(Round(round)) << "round " << round;
         if (round + 1 == kWarmUpRounds) {
-            ASSERT_EQ(form->UndoCount(), 4) << "full after the crop, less the one undone";
+            ASSERT_EQ(form->Document().UndoCount(), 4)
+                << "full after the crop, less the one undone";
             settled = MemoryNow();
         } else if (round + 1 > kWarmUpRounds && MemoryNow().peak > peakBefore) {
             peakRises += " " + std::to_string(round) + ":+" +
