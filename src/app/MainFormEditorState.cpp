@@ -24,7 +24,7 @@ void TfrmPMDMain::NormaliseSelection() { Editor.NormaliseSelection(); }
 void TfrmPMDMain::UpdateCommandState() {
     CommandInputs inputs;
     inputs.imageShown = RollTag() == 1;
-    inputs.imageAreaHeight = ImageAreaHeight;
+    inputs.imageAreaHeight = ImageAreaHeight();
     inputs.undoCount = UndoCount();
     inputs.hasSelection = HasSelection();
     inputs.tool = EffectiveTool();

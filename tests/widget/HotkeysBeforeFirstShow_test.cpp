@@ -1,5 +1,6 @@
 // The hotkeys of the real main window before and after its first showing.
 #include "CaptureFixture.h"
+#include "app/HotkeyDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(HotkeysBeforeFirstShow, NoneIsHeldUntilTheWindowIsFirstShown) {
     driver.Run({"xdotool", "key", "Print"});
     PumpFor(1000ms);  // time enough for a capture to have started
     EXPECT_TRUE(form.imgScreenShot->Bitmap().Empty());
-    EXPECT_EQ(form.ScreenHotkeyAtom, 0u);
+    EXPECT_EQ(form.hotkeyDispatch().screenHotkey(), 0u);
 
     form.show();
     ASSERT_TRUE(PumpUntil([&] { return driver.WindowViewable(form.winId()); }));
