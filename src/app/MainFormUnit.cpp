@@ -343,7 +343,8 @@ void TfrmPMDMain::paintEvent(QPaintEvent* event) {
 
 void TfrmPMDMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    visibility_->windowChanged(*event);
+    // Changes made while the window builds itself come before its controllers.
+    if (visibility_) visibility_->windowChanged(*event);
 }
 
 void TfrmPMDMain::MinimizeClick() { visibility_->hideToTray(); }

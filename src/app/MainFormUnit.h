@@ -13,7 +13,6 @@
 #include "services/MessageBoxes.h"
 
 #include <QMainWindow>
-#include <QSystemTrayIcon>
 #include <cstdint>
 #include <memory>
 
@@ -25,6 +24,7 @@ class TScreenShot;
 class QFrame;
 class QMenu;
 class QPushButton;
+class QSystemTrayIcon;
 class QToolButton;
 class QWidget;
 class QWindow;

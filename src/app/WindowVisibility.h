@@ -24,7 +24,6 @@ public:
 
     // The start switch "minimized": the window's first paint hides it.
     void setStartedMinimized(bool minimized) { startedMinimized_ = minimized; }
-    bool startedMinimized() const { return startedMinimized_; }
     // Whether the window has been shown once, so the icon and the hotkeys are armed.
     bool firstShowDone() const { return firstShowDone_; }  // FirstShowDone
 
@@ -40,6 +39,7 @@ public:
     // The window's own events, forwarded from its event handlers.
     void windowShown(const QShowEvent& event);  // FormShow
     void windowPainted();                       // FormPaint
+    // A minimise by the window manager hides the window to the notification area.
     void windowChanged(const QEvent& event);
 
     // Hides the window without ending anything; it withdraws from the screen.
