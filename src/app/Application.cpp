@@ -7,19 +7,19 @@ namespace {
 constexpr char kApplicationTitle[] = "Pelimond Screen Shot";
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationDisplayName(kApplicationTitle);
     setDesktopFileName(PMDS_APP_ID);  // lets task bars match the window to its menu entry
     setQuitOnLastWindowClosed(false);
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
+bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     RunCommand([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
 
-void TApplication::RunCommand(const std::function<void()>& command) {
+void Application::RunCommand(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& error) {
@@ -29,6 +29,6 @@ void TApplication::RunCommand(const std::function<void()>& command) {
     }
 }
 
-void TApplication::ShowException(const QString& message) {
+void Application::ShowException(const QString& message) {
     QMessageBox::critical(nullptr, kApplicationTitle, message);
 }

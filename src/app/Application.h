@@ -5,9 +5,9 @@
 
 // The application object: an error that escapes an event handler is shown in a
 // message box and the event loop goes on.
-class TApplication : public QApplication {
+class Application : public QApplication {  // TApplication
 public:
-    TApplication(int& argc, char** argv);
+    Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -15,7 +15,7 @@
 void TfrmPMDMain::UpdateCommandState() {
     CommandInputs inputs;
     inputs.imageShown = RollTag() == 1;
-    inputs.imageAreaHeight = ImageAreaHeight;
+    inputs.imageAreaHeight = ImageAreaHeight();
     inputs.undoCount = document_.UndoCount();
     inputs.hasSelection = document_.HasSelection();
     inputs.tool = document_.EffectiveTool();

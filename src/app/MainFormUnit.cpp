@@ -4,6 +4,9 @@
 #include "app/AnchorLayout.h"
 #include "app/Application.h"
 #include "app/ArtWork.h"
+#include "app/HotkeyDispatch.h"
+#include "app/RollUp.h"
+#include "app/WindowVisibility.h"
 #include "editor/PenPickerController.h"
 #include "editor/PenPickers.h"
 #include "editor/PictureCommands.h"
@@ -93,13 +96,19 @@ QPushButton* MakeCaptureButton(QWidget* parent, const char* name, QAction* actio
 
 }  // namespace
 
-TfrmPMDMain::TfrmPMDMain(Platform& platform) : platform_(platform) {
+TfrmPMDMain::TfrmPMDMain(Platform& platform)
+    : platform_(platform),
+      saveCommand_(*this),
+      handOffCommands_(*platform.shell),
+      messageBoxes_(this),
+      helpCommands_(*this, *platform.shell, messageBoxes_) {
     frmPMDMain = this;
     setObjectName("frmPMDMain");
     setWindowIcon(ProgramIcon());
     CreateActions();
     CreateControls();
     CreateMenus();
+    CreateControllers();
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -140,7 +149,7 @@ void TfrmPMDMain::CreateActions() {
         action->setShortcut(row.shortcut);
         if (row.picture >= 0) action->setIcon(ActionPicture(row.picture));
         connect(action, &QAction::triggered, this, [this, handler = row.handler] {
-            TApplication::RunCommand([&] { (this->*handler)(); });
+            Application::RunCommand([&] { (this->*handler)(); });
         });
         addAction(action);  // the shortcuts work wherever the focus is in the window
         this->*row.field = action;
@@ -223,8 +232,32 @@ void TfrmPMDMain::CreateControls() {
     pictureCommands_ = std::make_unique<PictureCommands>(document_);
     connect(&document_, &PictureDocument::changed, this, &TfrmPMDMain::UpdateCommandState);
 
-    triProgramIcon = new QSystemTrayIcon(ProgramIcon(), this);
-    triProgramIcon->setObjectName("triProgramIcon");
+    trayIcon = new QSystemTrayIcon(ProgramIcon(), this);
+    trayIcon->setObjectName("triProgramIcon");
+}
+
+void TfrmPMDMain::CreateControllers() {
+    visibility_ = std::make_unique<WindowVisibility>(
+        *this, [this]() -> QWindow& { return NativeWindow(); }, *trayIcon, *platform_.desktop);
+    RollUpControls rollControls{
+        *btnRollForm, *clbVToolbar, *btnOpenInEditor, {pnlBackground, clbVToolbar, clbHToolbar}};
+    rollUp_ = std::make_unique<RollUp>(*this, std::move(rollControls), *visibility_,
+                                       *platform_.desktop, [this] {
+                                           const Bitmap32& picture = document_.Picture();
+                                           return QSize(picture.Width(), picture.Height());
+                                       });
+    hotkeyDispatch_ = std::make_unique<HotkeyDispatch>(*platform_.hotkeys,
+                                                       HotkeyDispatch::Commands{
+                                                           [this] { CaptureScreen(); },
+                                                           [this] { CaptureWindow(0); },
+                                                           [this] { CaptureCurrentWindow(); },
+                                                           [this] { return CaptureRunning(); },
+                                                       });
+    connect(visibility_.get(), &WindowVisibility::firstShown, this,
+            [this] { hotkeyDispatch_->registerHotkeys(); });
+    connect(visibility_.get(), &WindowVisibility::aboutToHide, &document_,
+            &PictureDocument::EndDrag);
+    connect(rollUp_.get(), &RollUp::rolled, this, &TfrmPMDMain::UpdateCommandState);
 }
 
 void TfrmPMDMain::CreateMenus() {
@@ -265,8 +298,7 @@ void TfrmPMDMain::CreateMenus() {
 
 void TfrmPMDMain::FormCreate() {
     ApplyCaptions();
-    SetImageShown(false, true);
-    ImageAreaHeight = 0;
+    rollUp_->rollUpUnplaced();
     UpdateCommandState();  // the roll command stays disabled until the first placement
     resize(0, height());   // the minimum width set by ApplyCaptions takes over
     move(QGuiApplication::primaryScreen()->geometry().center() - rect().center());
@@ -301,7 +333,57 @@ void TfrmPMDMain::FormClose() { QCoreApplication::quit(); }
 
 void TfrmPMDMain::actExitExecute() { close(); }
 
-int TfrmPMDMain::RollTag() const { return rollTag_; }
+void TfrmPMDMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    visibility_->windowShown(*event);
+}
+
+void TfrmPMDMain::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    visibility_->windowPainted();
+}
+
+void TfrmPMDMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Changes made while the window builds itself come before its controllers.
+    if (visibility_) visibility_->windowChanged(*event);
+}
+
+void TfrmPMDMain::MinimizeClick() { visibility_->hideToTray(); }
+
+void TfrmPMDMain::RestoreClick() { visibility_->restore(); }
+
+void TfrmPMDMain::WMShowWindow(bool shown) { visibility_->showRequested(shown); }
+
+void TfrmPMDMain::SetStartedMinimized(bool minimized) {
+    visibility_->setStartedMinimized(minimized);
+}
+
+void TfrmPMDMain::actHideToTrayExecute() { MinimizeClick(); }
+
+void TfrmPMDMain::SetImageShown(bool shown, bool force) { rollUp_->setImageShown(shown, force); }
+
+int TfrmPMDMain::RollTag() const { return rollUp_->rollTag(); }
+
+int32_t TfrmPMDMain::ImageAreaHeight() const { return rollUp_->imageAreaHeight(); }
+
+void TfrmPMDMain::actRollFormExecute() { SetImageShown(RollTag() == 0, false); }
+
+void TfrmPMDMain::actSaveScreenShotExecute() { saveCommand_.run(document_.Picture()); }
+
+void TfrmPMDMain::actSendViaEmailExecute() { handOffCommands_.sendViaEmail(document_.Picture()); }
+
+void TfrmPMDMain::actOpenInEditorExecute() { handOffCommands_.openInEditor(document_.Picture()); }
+
+void TfrmPMDMain::actHelpExecute() { helpCommands_.showHelp(); }
+
+void TfrmPMDMain::actUpdateExecute() { helpCommands_.checkForUpdates(); }
+
+void TfrmPMDMain::actContactExecute() { helpCommands_.contactSupport(); }
+
+void TfrmPMDMain::actWebsiteExecute() { helpCommands_.openWebSite(); }
+
+void TfrmPMDMain::actAboutExecute() { helpCommands_.showAbout(); }
 
 QWindow& TfrmPMDMain::NativeWindow() {
     create();

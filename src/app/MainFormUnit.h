@@ -5,29 +5,33 @@
 #include "editor/PickerBox.h"
 #include "editor/PictureDocument.h"
 #include "editor/UndoHistory.h"
+#include "output/commands/HandOffCommands.h"
+#include "output/commands/SaveCommand.h"
 #include "platform/Platform.h"
+#include "services/HelpCommands.h"
+#include "services/MessageBoxes.h"
 
 #include <QMainWindow>
-#include <QSystemTrayIcon>
 #include <cstdint>
 #include <memory>
 
+class HotkeyDispatch;
 class QAction;
 class QActionGroup;
-class QFileDialog;
+class RollUp;
 class TScreenShot;
 class QFrame;
 class QMenu;
 class QPushButton;
+class QSystemTrayIcon;
 class QToolButton;
 class QWidget;
 class QWindow;
-struct RollChange;
-class UpdateCheck;
 class TfrmWindowSelectHint;
 class PenPickerController;
 class PictureCommands;
 class PictureViewTools;
+class WindowVisibility;
 
 // The main window: the owner of every control, action and piece of state.
 class TfrmPMDMain : public QMainWindow {
@@ -75,8 +79,7 @@ public:
     QToolButton* btnSaveScreenShot;
     QToolButton* btnOpenInEditor;
     QWidget* pnlBackground;
-    QSystemTrayIcon* triProgramIcon;
-    QFileDialog* sdlScreenShot = nullptr;  // made at the first save, then kept
+    QSystemTrayIcon* trayIcon;  // triProgramIcon
 
     // Menus and their items.
     QMenu* mnuCapture;
@@ -102,38 +105,33 @@ public:
     QAction* mniHelpContact;
     QAction* mniHelpAbout;
 
-    // The roll state.
-    int32_t ImageAreaHeight = 0;
-    bool FirstShowDone = false;
-    uint32_t ScreenHotkeyAtom = 0;
-    uint32_t WindowHotkeyAtom = 0;
-    uint32_t CurrentWindowHotkeyAtom = 0;
+    // The controllers of the window's visibility, its two heights and the hotkeys.
+    WindowVisibility& visibility() { return *visibility_; }
+    RollUp& rollUp() { return *rollUp_; }
+    HotkeyDispatch& hotkeyDispatch() { return *hotkeyDispatch_; }
 
     // The window system's window of this window, made when first asked for.
     QWindow& NativeWindow();
 
     // Whether the picture area is shown: the roll bar's tag, 1 shown, 0 rolled up.
     int RollTag() const;
+    // The height below the roll bar kept while rolled up; 0 until the first placement.
+    int32_t ImageAreaHeight() const;
 
     // Window events.
     void FormCreate();
     void ApplyCaptions();
-    void FormShow();
-    void FormPaint();
     void FormClose();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
-    // Hiding and showing (MainFormTray.cpp), the two heights (MainFormRollUp.cpp).
+    // Hiding and showing (WindowVisibility), the two heights (RollUp).
     void MinimizeClick();
     void RestoreClick();
-    // The hand-over of a second start and the system's own show notification.
+    // The hand-over of a second start.
     void WMShowWindow(bool shown);
-    // A press of any mouse button on the notification-area icon.
-    void triProgramIconMouseDown(QSystemTrayIcon::ActivationReason reason);
     // The start switch "minimized" (CommandLine.h): the first paint hides the window.
-    void SetStartedMinimized(bool minimized) { startedMinimized_ = minimized; }
-    bool StartedMinimized() const { return startedMinimized_; }
+    void SetStartedMinimized(bool minimized);
     void SetImageShown(bool shown, bool force);
 
     // The picture document, the view that shows it and the draw tool's pickers.
@@ -158,10 +156,7 @@ public:
     // state and the document's state.
     void UpdateCommandState();
 
-    // Global hotkeys and the capture commands.
-    void RegisterHotkeys();
-    // The hotkey identifier that the platform reports for a pressed chord.
-    void WMHotkey(uint32_t identifier);
+    // The capture commands.
     void CaptureScreen();
     void CaptureWindow(WindowId window);
     void CaptureCurrentWindow();
@@ -214,8 +209,9 @@ private:
     void CreateActions();
     void CreateControls();
     void CreateMenus();
+    void CreateControllers();
     void TrackShiftKey(QEvent* event);
-    QFileDialog* SaveDialog();
+    // Ends a selection or a stroke in progress, before the window hides.
     WindowId ForegroundWindowOnceHidden();
 
     // Marks a capture command as running for as long as it lasts. A command that ends
@@ -227,20 +223,6 @@ private:
         int errorsInFlight;
     };
 
-    // Hiding and showing, and the two heights.
-    void HideMainWindow();
-    void WithdrawWindow();
-    void CatchUpWithWithdrawal();
-    QMargins WindowManagerFrame();
-    int FrameHeight() const;
-    int ClientHeight() const;
-    void SetImageAreaVisible(bool shown);
-    void ApplyRollChange(const RollChange& change, int frameHeight);
-    bool firstPaintPending_ = true;
-    bool startedMinimized_ = false;
-    bool withdrawalPending_ = false;
-    QMargins wmFrame_;
-
     Platform& platform_;
     ImageView* pictureView_;  // imgScreenShot
     PickerBox* colorPicker_;  // PaintBox2; its faces are Image1 and Image2
@@ -248,10 +230,15 @@ private:
     std::unique_ptr<PictureViewTools> viewTools_;
     std::unique_ptr<PenPickerController> penPickers_;
     std::unique_ptr<PictureCommands> pictureCommands_;
-    UpdateCheck* updateCheck_ = nullptr;  // made at the first check
+    std::unique_ptr<WindowVisibility> visibility_;
+    std::unique_ptr<RollUp> rollUp_;
+    std::unique_ptr<HotkeyDispatch> hotkeyDispatch_;
+    SaveCommand saveCommand_;
+    HandOffCommands handOffCommands_;
+    QtMessageBoxes messageBoxes_;
+    HelpCommands helpCommands_;
     QActionGroup* toolGroup_;
     QList<QWidget*> pickerControls_;
-    int rollTag_ = 0;
     int captureDepth_ = 0;
 };
 

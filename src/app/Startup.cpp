@@ -27,7 +27,7 @@ constexpr int kUsageErrorCode = 2;
 // Runs the application with the lock held; errors that reach here are shown and
 // the run ends normally.
 void RunMainWindow(int argc, char** argv, const std::string& folder, bool startMinimized) {
-    TApplication application(argc, argv);
+    Application application(argc, argv);
     try {
         auto platform = MakeX11Platform();
         HandOverServer handOver;
@@ -41,11 +41,11 @@ void RunMainWindow(int argc, char** argv, const std::string& folder, bool startM
             std::fprintf(stderr, "pelimond-screenshot: a second start cannot reach this one: %s\n",
                          handOver.ListenError().c_str());
         form.show();
-        TApplication::exec();
+        Application::exec();
     } catch (const std::exception& error) {
-        TApplication::ShowException(QString::fromUtf8(error.what()));
+        Application::ShowException(QString::fromUtf8(error.what()));
     } catch (...) {
-        TApplication::ShowException(QString());
+        Application::ShowException(QString());
     }
 }
 

@@ -36,28 +36,28 @@ void TellUser(UpdateOutcome outcome, const std::string& downloadAddress, Message
 UpdateCheck::UpdateCheck(std::string webSiteAddress, std::chrono::milliseconds timeout,
                          QObject* parent)
     : QObject(parent),
-      HttpCli1(new HttpClient(this)),
-      Timer1(new QTimer(this)),
+      httpClient(new HttpClient(this)),
+      timeoutTimer(new QTimer(this)),
       webSiteAddress_(std::move(webSiteAddress)) {
-    Timer1->setInterval(timeout);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &UpdateCheck::Timer1Timer);
-    connect(HttpCli1, &HttpClient::RequestDone, this, &UpdateCheck::HttpCli1RequestDone);
+    timeoutTimer->setInterval(timeout);
+    timeoutTimer->setSingleShot(true);
+    connect(timeoutTimer, &QTimer::timeout, this, &UpdateCheck::timedOut);
+    connect(httpClient, &HttpClient::RequestDone, this, &UpdateCheck::requestDone);
 }
 
-bool UpdateCheck::Running() const { return HttpCli1->Busy(); }
+bool UpdateCheck::Running() const { return httpClient->Busy(); }
 
 void UpdateCheck::Run(MessageBoxes& boxes, Shell& shell) {
     if (Running()) return;
     HttpRequest request;
     request.url = UpdateAddress(webSiteAddress_);
-    request.timeout = std::chrono::milliseconds(Timer1->interval());
+    request.timeout = std::chrono::milliseconds(timeoutTimer->interval());
     request.maxBodyBytes = kMaxUpdateReplyBytes;
-    Timer1->start();
-    const HttpReply reply = HttpCli1->Get(request);
+    timeoutTimer->start();
+    const HttpReply reply = httpClient->Get(request);
     TellUser(EvaluateReply(reply), reply.body, boxes, shell);
 }
 
-void UpdateCheck::Timer1Timer() { HttpCli1->Abort(); }
+void UpdateCheck::timedOut() { httpClient->Abort(); }
 
-void UpdateCheck::HttpCli1RequestDone() { Timer1->stop(); }
+void UpdateCheck::requestDone() { timeoutTimer->stop(); }

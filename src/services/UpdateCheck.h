@@ -23,12 +23,12 @@ public:
     void Run(MessageBoxes& boxes, Shell& shell);
     bool Running() const;
 
-    HttpClient* HttpCli1;
-    QTimer* Timer1;  // the time-out
+    HttpClient* httpClient;  // HttpCli1
+    QTimer* timeoutTimer;    // Timer1
 
 private:
-    void Timer1Timer();
-    void HttpCli1RequestDone();
+    void timedOut();     // Timer1Timer
+    void requestDone();  // HttpCli1RequestDone
 
     std::string webSiteAddress_;
 };

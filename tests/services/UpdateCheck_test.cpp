@@ -194,7 +194,7 @@ TEST_F(UpdateCheckTest, EventsAreServedWhileTheCheckWaits) {
     check.Run(boxes, shell);
     EXPECT_TRUE(timerRanDuringCheck);
     EXPECT_FALSE(check.Running());
-    EXPECT_FALSE(check.Timer1->isActive());
+    EXPECT_FALSE(check.timeoutTimer->isActive());
 }
 
 TEST_F(UpdateCheckTest, SecondStartWhileRunningIsIgnored) {
@@ -243,7 +243,7 @@ TEST_F(UpdateCheckTest, QuittingDuringTheCheckShowsNothing) {
     QCoreApplication::exec();
     EXPECT_TRUE(returned);
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_FALSE(check.Timer1->isActive());
+    EXPECT_FALSE(check.timeoutTimer->isActive());
 }
 
 // Without the threaded resolver a name lookup could outlast the time-out.

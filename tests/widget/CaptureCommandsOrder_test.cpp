@@ -3,6 +3,7 @@
 #include "CaptureFixture.h"
 #include "ModalAnswerer.h"
 #include "TestPictures.h"
+#include "app/HotkeyDispatch.h"
 #include "platform/FakeDesktop.h"
 #include "platform/FakeHotkeyService.h"
 #include "platform/FakePointerGrabber.h"
@@ -73,9 +74,10 @@ TEST_F(CaptureOrderTest, FirstShowingRegistersTheThreeHotkeysInOrderOnce) {
     EXPECT_EQ(hotkeys->registrations[2].identifier,
               hotkeys->atoms.at("CaptureCurrentWindowHotkey"));
     EXPECT_EQ(hotkeys->registrations[2].modifier, HotkeyModifier::Alt);
-    EXPECT_EQ(form->ScreenHotkeyAtom, hotkeys->atoms.at("CaptureScreenHotkey"));
-    EXPECT_EQ(form->WindowHotkeyAtom, hotkeys->atoms.at("CaptureWindowHotkey"));
-    EXPECT_EQ(form->CurrentWindowHotkeyAtom, hotkeys->atoms.at("CaptureCurrentWindowHotkey"));
+    EXPECT_EQ(form->hotkeyDispatch().screenHotkey(), hotkeys->atoms.at("CaptureScreenHotkey"));
+    EXPECT_EQ(form->hotkeyDispatch().windowHotkey(), hotkeys->atoms.at("CaptureWindowHotkey"));
+    EXPECT_EQ(form->hotkeyDispatch().currentWindowHotkey(),
+              hotkeys->atoms.at("CaptureCurrentWindowHotkey"));
 
     form->hide();
     form->show();
@@ -125,7 +127,7 @@ TEST_F(CaptureOrderTest, HotkeysDispatchByIdentifier) {
     EXPECT_EQ(source->grabbedAreas.size(), 2u);
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.front().contains("holding the mouse")) << told.front().toStdString();
-    form->WMHotkey(0xBEEF);
+    form->hotkeyDispatch().dispatch(0xBEEF);
     EXPECT_EQ(source->grabbedAreas.size(), 2u);
     EXPECT_TRUE(form->isVisible());
 }

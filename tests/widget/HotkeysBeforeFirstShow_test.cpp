@@ -1,6 +1,7 @@
 // The hotkeys of the real main window before and after its first showing.
 #include "CaptureFixture.h"
 #include "EventQueueMarker.h"
+#include "app/HotkeyDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST(HotkeysBeforeFirstShow, NoneIsHeldUntilTheWindowIsFirstShown) {
     driver.Run({"xdotool", "key", "Print"});
     ASSERT_TRUE(marker.PumpUntilHandled()) << "the Print has come";
     EXPECT_TRUE(form.imgScreenShot->Bitmap().Empty());
-    EXPECT_EQ(form.ScreenHotkeyAtom, 0u);
+    EXPECT_EQ(form.hotkeyDispatch().screenHotkey(), 0u);
 
     form.show();
     ASSERT_TRUE(PumpUntil([&] { return driver.WindowViewable(form.winId()); }));

@@ -3,7 +3,7 @@
 #include "app/MainFormUnit.h"
 #include "platform/FakeShell.h"
 #include "platform/ModuleDirectory.h"
-#include "services/AboutUnit.h"
+#include "services/AboutBox.h"
 #include "services/MessageBoxes.h"
 #include "services/UpdateCheck.h"
 
@@ -105,23 +105,23 @@ TEST_F(ServicesCommandsTest, WebSiteAndContactOpenTheBuildsAddresses) {
 TEST_F(ServicesCommandsTest, AboutBoxShowsVersionAndLinksAndEscClosesIt) {
     bool inspected = false;
     WhenModalAppears([&](QWidget* modal) {
-        auto* about = qobject_cast<TfrmAbout*>(modal);
+        auto* about = qobject_cast<AboutBox*>(modal);
         ASSERT_NE(about, nullptr);
         inspected = true;
         EXPECT_EQ(about->windowTitle(), "About Pelimond Screen Shot");
-        EXPECT_EQ(about->Label1->text(), "Pelimond Screen Shot");
-        EXPECT_EQ(about->Label2->text(), "2.01");
-        EXPECT_EQ(about->Label7->text(), PMDS_WEBSITE_ADDRESS);
-        EXPECT_EQ(about->Label8->text(), PMDS_SUPPORT_MAIL_ADDRESS);
-        EXPECT_EQ(about->Button1->text(), "&Close");
+        EXPECT_EQ(about->programName->text(), "Pelimond Screen Shot");
+        EXPECT_EQ(about->version->text(), "2.01");
+        EXPECT_EQ(about->webLink->text(), PMDS_WEBSITE_ADDRESS);
+        EXPECT_EQ(about->mailLink->text(), PMDS_SUPPORT_MAIL_ADDRESS);
+        EXPECT_EQ(about->closeButton->text(), "&Close");
         EXPECT_EQ(about->size(), QSize(386, 218));
-        EXPECT_EQ(about->Label7->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(about->webLink->cursor().shape(), Qt::PointingHandCursor);
         // Centred over the main window (the window manager's frame aside).
         const QPoint offset = about->frameGeometry().center() - form->frameGeometry().center();
         EXPECT_LE(offset.manhattanLength(), 40) << offset.x() << "," << offset.y();
 
-        QTest::mouseClick(about->Label7, Qt::LeftButton);
-        QTest::mouseClick(about->Label8, Qt::LeftButton);
+        QTest::mouseClick(about->webLink, Qt::LeftButton);
+        QTest::mouseClick(about->mailLink, Qt::LeftButton);
         QTest::keyClick(about, Qt::Key_Escape);
     });
     form->actAboutExecute();  // returns when the box is closed
@@ -138,7 +138,7 @@ TEST_F(ServicesCommandsTest, AboutBoxShowsVersionAndLinksAndEscClosesIt) {
 
 TEST_F(ServicesCommandsTest, CloseButtonClosesTheAboutBox) {
     WhenModalAppears([](QWidget* modal) {
-        QTest::mouseClick(qobject_cast<TfrmAbout*>(modal)->Button1, Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<AboutBox*>(modal)->closeButton, Qt::LeftButton);
     });
     form->actAboutExecute();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -2,6 +2,8 @@
 // drag, the nested restore, the first placement for a picture, the two heights, a
 // maximised window, and the start switch's first paint.
 #include "app/MainFormUnit.h"
+#include "app/RollUp.h"
+#include "app/WindowVisibility.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +176,7 @@ TEST_F(TrayAndRollUpTest, TheFirstPicturePlacesTheWindowAndLaterOnesKeepItsPlace
     const int clientHeight = std::min(clientWidth * 1080 / 1920 + 80, h * 8 / 10);
     EXPECT_TRUE(WaitFrameAt(w / 10, h / 10)) << "measured from the screen's corner";
     EXPECT_TRUE(WaitClientSize(clientWidth, clientHeight));
-    EXPECT_EQ(form->ImageAreaHeight, 1);
+    EXPECT_EQ(form->rollUp().imageAreaHeight(), 1);
     EXPECT_TRUE(form->pnlBackground->isVisible());
     EXPECT_EQ(form->pnlBackground->geometry().bottom() + 1, clientHeight);
     SaveScreenshot("shown.png");
@@ -204,7 +206,7 @@ TEST_F(TrayAndRollUpTest, RolledUpTheHeightIsFixedAndUnrolledItComesBack) {
     EXPECT_TRUE(WaitClientSize(form->width(), 80));
     EXPECT_EQ(form->minimumHeight(), rolledUp);
     EXPECT_EQ(form->maximumHeight(), rolledUp);
-    EXPECT_EQ(form->ImageAreaHeight, 700 - MenuHeight() - 80);
+    EXPECT_EQ(form->rollUp().imageAreaHeight(), 700 - MenuHeight() - 80);
     EXPECT_FALSE(form->pnlBackground->isVisible());
     EXPECT_FALSE(form->actCopy->isEnabled());
     SaveScreenshot("rolled-up.png");
@@ -246,7 +248,7 @@ TEST_F(TrayAndRollUpTest, UnrollingAMaximisedWindowHidesAndShowsItAndDoesNotPlac
     form->SetImageShown(true, false);
     EXPECT_EQ(events.Count(QEvent::Hide), 1);
     EXPECT_EQ(events.Count(QEvent::Show), 1);
-    EXPECT_EQ(form->ImageAreaHeight, 1);
+    EXPECT_EQ(form->rollUp().imageAreaHeight(), 1);
     const Rect workArea = platform->desktop->WorkArea();
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -272,8 +274,8 @@ TEST_F(TrayAndRollUpTest, StartedMinimizedTheWindowIsPaintedBeforeItHides) {
         },
         10s));
     EXPECT_GE(paintsWhenHidden, 1);
-    EXPECT_TRUE(form->triProgramIcon->isVisible());
-    EXPECT_TRUE(form->FirstShowDone);
+    EXPECT_TRUE(form->trayIcon->isVisible());
+    EXPECT_TRUE(form->visibility().firstShowDone());
 
     // Shown again, it is painted and stays: only the first paint hides it.
     const int paints = events.Count(QEvent::Paint);

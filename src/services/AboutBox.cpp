@@ -1,9 +1,9 @@
-#include "services/AboutUnit.h"
+#include "services/AboutBox.h"
 
-#include "app/ArtWork.h"
 #include "platform/Shell.h"
 #include "services/ServiceSettings.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -101,7 +101,7 @@ QLabel* PlaceLabel(QLabel* label, const char* name, QRect rect, const QFont& fon
 
 }  // namespace
 
-TfrmAbout::TfrmAbout(QWidget* owner, Shell& shell)
+AboutBox::AboutBox(QWidget* owner, Shell& shell, const QIcon& programIcon)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
@@ -109,54 +109,52 @@ TfrmAbout::TfrmAbout(QWidget* owner, Shell& shell)
     setObjectName("frmAbout");
     setFont(TahomaFont(11));
     setFixedSize(kClientSize);
-    CreateControls();
-    FormCreate();
+    createControls(programIcon);
+    setTexts();
 }
 
-void TfrmAbout::CreateControls() {
+void AboutBox::createControls(const QIcon& programIcon) {
     const QFont text = TahomaFont(13);
-    Panel1 = new EdgePanel(this, "Panel1", QRect(0, 0, kClientSize.width(), 65),
-                           kEdgeLeft | kEdgeTop | kEdgeBottom, true);
-    Image1 = PlaceLabel(new QLabel(Panel1), "Image1", QRect(0, 0, 52, 61), font());
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(ProgramIcon().pixmap(kPictureSize, kPictureSize));
-    Label1 = PlaceLabel(new QLabel(Panel1), "Label1", QRect(58, 8, 320, 25), TahomaFont(21, true));
-    Label2 = PlaceLabel(new QLabel(Panel1), "Label2", QRect(82, 39, 296, 18), TahomaFont(13, true));
-    Label3 = PlaceLabel(new QLabel(this), "Label3", QRect(8, 75, 370, 16), font());
-    Label4 = PlaceLabel(new QLabel(this), "Label4", QRect(8, 95, 370, 16), font());
-    Panel2 = new EdgePanel(this, "Panel2", QRect(8, 119, 370, 10), kEdgeTop, false);
-    Label5 = PlaceLabel(new QLabel(this), "Label5", QRect(8, 127, 49, 18), text);
-    Label7 = PlaceLabel(new LinkLabel(this, [this] { Label7Click(); }), "Label7",
-                        QRect(63, 127, 0, 0), text);
-    Label6 = PlaceLabel(new QLabel(this), "Label6", QRect(8, 151, 49, 18), text);
-    Label8 = PlaceLabel(new LinkLabel(this, [this] { Label8Click(); }), "Label8",
-                        QRect(63, 151, 0, 0), text);
-    Panel3 = new EdgePanel(this, "Panel3", QRect(8, 175, 370, 8), kEdgeTop, false);
-    Button1 = new QPushButton("&Close", this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(296, 185, 82, 25);
-    connect(Button1, &QPushButton::clicked, this, &TfrmAbout::Button1Click);
+    titlePanel = new EdgePanel(this, "Panel1", QRect(0, 0, kClientSize.width(), 65),
+                               kEdgeLeft | kEdgeTop | kEdgeBottom, true);
+    programPicture = PlaceLabel(new QLabel(titlePanel), "Image1", QRect(0, 0, 52, 61), font());
+    programPicture->setAlignment(Qt::AlignCenter);
+    programPicture->setPixmap(programIcon.pixmap(kPictureSize, kPictureSize));
+    programName =
+        PlaceLabel(new QLabel(titlePanel), "Label1", QRect(58, 8, 320, 25), TahomaFont(21, true));
+    version =
+        PlaceLabel(new QLabel(titlePanel), "Label2", QRect(82, 39, 296, 18), TahomaFont(13, true));
+    copyright = PlaceLabel(new QLabel(this), "Label3", QRect(8, 75, 370, 16), font());
+    rightsReserved = PlaceLabel(new QLabel(this), "Label4", QRect(8, 95, 370, 16), font());
+    upperDivider = new EdgePanel(this, "Panel2", QRect(8, 119, 370, 10), kEdgeTop, false);
+    webCaption = PlaceLabel(new QLabel(this), "Label5", QRect(8, 127, 49, 18), text);
+    webLink = PlaceLabel(new LinkLabel(this, [this] { openWebSite(); }), "Label7",
+                         QRect(63, 127, 0, 0), text);
+    mailCaption = PlaceLabel(new QLabel(this), "Label6", QRect(8, 151, 49, 18), text);
+    mailLink = PlaceLabel(new LinkLabel(this, [this] { writeMail(); }), "Label8",
+                          QRect(63, 151, 0, 0), text);
+    lowerDivider = new EdgePanel(this, "Panel3", QRect(8, 175, 370, 8), kEdgeTop, false);
+    closeButton = new QPushButton("&Close", this);
+    closeButton->setObjectName("Button1");
+    closeButton->setGeometry(296, 185, 82, 25);
+    // Esc rejects the dialog as well, which ends the modal run the same way.
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfrmAbout::FormCreate() { SetAboutTexts(); }
-
-void TfrmAbout::SetAboutTexts() {
+void AboutBox::setTexts() {
     setWindowTitle(QString("About ") + kProgramTitle);
-    Label1->setText(kProgramTitle);
-    Label2->setText(kAboutVersion);
-    Label3->setText(QString::fromUtf8("Copyright \u00a9 Pelimond Software"));
-    Label4->setText("All rights reserved.");
-    Label5->setText("Web:");
-    Label7->setText(WebSiteAddress);
-    Label7->adjustSize();
-    Label6->setText("Email: ");
-    Label8->setText(SupportMailAddress);
-    Label8->adjustSize();
+    programName->setText(kProgramTitle);
+    version->setText(kAboutVersion);
+    copyright->setText(QString::fromUtf8("Copyright \u00a9 Pelimond Software"));
+    rightsReserved->setText("All rights reserved.");
+    webCaption->setText("Web:");
+    webLink->setText(WebSiteAddress);
+    webLink->adjustSize();
+    mailCaption->setText("Email: ");
+    mailLink->setText(SupportMailAddress);
+    mailLink->adjustSize();
 }
 
-void TfrmAbout::Label7Click() { shell_.Open(WebSiteAddress); }
+void AboutBox::openWebSite() { shell_.Open(WebSiteAddress); }
 
-void TfrmAbout::Label8Click() { shell_.Open(std::string(kMailtoPrefix) + SupportMailAddress); }
-
-// Esc rejects the dialog as well, which ends the modal run the same way.
-void TfrmAbout::Button1Click() { reject(); }
+void AboutBox::writeMail() { shell_.Open(std::string(kMailtoPrefix) + SupportMailAddress); }

@@ -1,4 +1,4 @@
-#include "output/TempFileName.h"
+#include "output/commands/TempFileName.h"
 
 #include "platform/TempFiles.h"
 

@@ -1,8 +1,10 @@
-// The commands that hand the picture to another program: the external editor and mail.
-#include "app/MainFormUnit.h"
+#include "output/commands/HandOffCommands.h"
+
+#include "core/Bitmap32.h"
 #include "output/PictureWriters.h"
-#include "output/SendMailThread.h"
-#include "output/TempFileName.h"
+#include "output/commands/SendMailThread.h"
+#include "output/commands/TempFileName.h"
+#include "platform/Shell.h"
 
 namespace {
 
@@ -23,16 +25,12 @@ std::string WriteTempFile(const Bitmap32& picture, const char* extension,
 
 }  // namespace
 
-void TfrmPMDMain::actOpenInEditorExecute() {
-    const Bitmap32& picture = imgScreenShot->Bitmap();
+void HandOffCommands::openInEditor(const Bitmap32& picture) {
     if (picture.Empty()) return;
-    const std::string path = WriteTempFile(picture, ".bmp", SaveAsBmp);
-    platform_.shell->Open(path);
+    shell_.Open(WriteTempFile(picture, ".bmp", SaveAsBmp));
 }
 
-void TfrmPMDMain::actSendViaEmailExecute() {
-    const Bitmap32& picture = imgScreenShot->Bitmap();
+void HandOffCommands::sendViaEmail(const Bitmap32& picture) {
     if (picture.Empty()) return;
-    const std::string path = WriteTempFile(picture, ".png", SaveAsPng);
-    new TSendMailThread(*platform_.shell, path);
+    new SendMailThread(shell_, WriteTempFile(picture, ".png", SaveAsPng));
 }

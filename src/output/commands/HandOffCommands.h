@@ -1,0 +1,20 @@
+#pragma once
+
+class Bitmap32;
+class Shell;
+
+// The commands that hand the picture to another program in a new private temporary
+// file: the external editor gets a bitmap, a new mail message a PNG named
+// screenshot.png. An empty picture hands nothing off. A file that cannot be written
+// throws an error with a text for the user and is not left behind.
+class HandOffCommands {
+public:
+    explicit HandOffCommands(Shell& shell) : shell_(shell) {}
+
+    void openInEditor(const Bitmap32& picture);  // actOpenInEditorExecute
+    // Returns at once; the mail program is waited for on a thread of its own.
+    void sendViaEmail(const Bitmap32& picture);  // actSendViaEmailExecute
+
+private:
+    Shell& shell_;
+};
