@@ -19,8 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmPMDMain* frmPMDMain = nullptr;
-
 namespace {
 
 constexpr char kCaption[] = "Pelimond Screen Shot";
@@ -89,8 +87,12 @@ QPushButton* MakeCaptureButton(QWidget* parent, const char* name, QAction* actio
 
 }  // namespace
 
-TfrmPMDMain::TfrmPMDMain(Platform& platform) : platform_(platform) {
-    frmPMDMain = this;
+TfrmPMDMain::TfrmPMDMain(Platform& platform)
+    : platform_(platform),
+      windowPicker_(platform),
+      captureAdapter_(*this),
+      capture_(platform, windowPicker_, captureAdapter_, captureAdapter_) {
+    connect(&capture_, &CaptureController::failed, this, &TApplication::ShowException);
     setObjectName("frmPMDMain");
     setWindowIcon(ProgramIcon());
     CreateActions();
@@ -100,10 +102,7 @@ TfrmPMDMain::TfrmPMDMain(Platform& platform) : platform_(platform) {
     FormCreate();
 }
 
-TfrmPMDMain::~TfrmPMDMain() {
-    qApp->removeEventFilter(this);
-    if (frmPMDMain == this) frmPMDMain = nullptr;
-}
+TfrmPMDMain::~TfrmPMDMain() { qApp->removeEventFilter(this); }
 
 void TfrmPMDMain::CreateActions() {
     using F = TfrmPMDMain;
@@ -299,6 +298,10 @@ void TfrmPMDMain::closeEvent(QCloseEvent* event) {
 void TfrmPMDMain::FormClose() { QCoreApplication::quit(); }
 
 void TfrmPMDMain::actExitExecute() { close(); }
+
+void TfrmPMDMain::actCaptureScreenExecute() { capture_.CaptureScreen(); }
+
+void TfrmPMDMain::actCaptureWindowExecute() { capture_.CapturePickedWindow(); }
 
 int TfrmPMDMain::RollTag() const { return rollTag_; }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/MainWindowCaptureAdapter.h"
+#include "capture/CaptureController.h"
+#include "capture/WindowPicker.h"
 #include "editor/EditorState.h"
 #include "editor/ImageView.h"
 #include "editor/PenPickers.h"
@@ -10,12 +13,12 @@
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
+#include <cstddef>
 #include <cstdint>
 
 class QAction;
 class QActionGroup;
 class QFileDialog;
-class TScreenShot;
 class QFrame;
 class QMenu;
 class QPushButton;
@@ -24,7 +27,6 @@ class QWidget;
 class QWindow;
 struct RollChange;
 class UpdateCheck;
-class TfrmWindowSelectHint;
 
 // The main window: the owner of every control, action and piece of state.
 class TfrmPMDMain : public QMainWindow {
@@ -189,11 +191,14 @@ public:
     void RegisterHotkeys();
     // The hotkey identifier that the platform reports for a pressed chord.
     void WMHotkey(uint32_t identifier);
-    void CaptureScreen();
-    void CaptureWindow(WindowId window);
-    void CaptureCurrentWindow();
-    void ShowShot(TScreenShot& shot);
-    bool CaptureRunning() const { return captureDepth_ > 0; }
+    // The capture commands as the hotkey dispatch calls them; the window is picked.
+    void CaptureScreen() { capture_.CaptureScreen(); }
+    void CaptureWindow(std::nullptr_t) { capture_.CapturePickedWindow(); }
+    void CaptureCurrentWindow() { capture_.CaptureActiveWindow(); }
+    bool CaptureRunning() const { return capture_.Running(); }
+    // The capture commands and the window picker.
+    CaptureController& Capture() { return capture_; }
+    WindowPicker& Picker() { return windowPicker_; }
 
     // Action handlers.
     void actCaptureScreenExecute();
@@ -215,20 +220,6 @@ public:
     void actWebsiteExecute();
     void actAboutExecute();
 
-    // The window picker (capture/WindowPicker.cpp). The state of the one pick that
-    // can run at a time.
-    WindowId PickedWindow = 0;
-    bool PickDone = false;
-    TfrmWindowSelectHint* PickHint = nullptr;
-    std::unique_ptr<PointerGrab> MouseHook;
-    bool (TfrmPMDMain::*MouseHandler)(PickEvent event, int x, int y) = nullptr;
-    // Lets the user click the window to capture; the picked top-level window, or 0 when
-    // the user cancelled or the pointer could not be grabbed.
-    WindowId PickWindow();
-    bool PickMouseEvent(PickEvent event, int x, int y);
-    // Whether a pick runs; a capture command that arrives meanwhile is ignored.
-    bool PickRunning() const { return PickHint != nullptr; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -243,16 +234,6 @@ private:
     void CreateMenus();
     void TrackShiftKey(QEvent* event);
     QFileDialog* SaveDialog();
-    WindowId ForegroundWindowOnceHidden();
-
-    // Marks a capture command as running for as long as it lasts. A command that ends
-    // by an error shows the main window again, so the error is seen over it.
-    struct CaptureScope {
-        explicit CaptureScope(TfrmPMDMain& form);
-        ~CaptureScope();
-        TfrmPMDMain& form;
-        int errorsInFlight;
-    };
 
     // Hiding and showing, and the two heights.
     void HideMainWindow();
@@ -274,8 +255,7 @@ private:
     QList<QWidget*> pickerControls_;
     int rollTag_ = 0;
     bool shiftDown_ = false;
-    int captureDepth_ = 0;
+    WindowPicker windowPicker_;
+    MainWindowCaptureAdapter captureAdapter_;
+    CaptureController capture_;
 };
-
-// The one main window, from its creation to the end of the run.
-extern TfrmPMDMain* frmPMDMain;
