@@ -84,7 +84,13 @@ WindowTarget CaptureController::WindowInFrontOnceHidden() {
 
 void CaptureController::Finish(CaptureResult result) {
     using Outcome = CaptureResult::Outcome;
-    if (result.outcome == Outcome::Captured) destination_.TakePicture(std::move(result.picture));
+    try {
+        if (result.outcome == Outcome::Captured)
+            destination_.TakePicture(std::move(result.picture));
+    } catch (...) {
+        End();  // an answer that comes later has no caller to end the capture
+        throw;
+    }
     End();
     if (result.outcome == Outcome::Failed) emit failed(QString::fromStdString(result.failure));
 }

@@ -67,7 +67,7 @@ WindowSelectHint::WindowSelectHint(const Desktop& desktop)
     setFont(TahomaFont(11));
     FillBackground(this, Qt::red);
     CreateControls();
-    PlaceInFirstCorner();
+    MoveToCorner(0);  // FormCreate
 }
 
 void WindowSelectHint::CreateControls() {
@@ -91,8 +91,6 @@ void WindowSelectHint::CreateControls() {
     connect(cornerTimer_, &QTimer::timeout, this, &WindowSelectHint::MoveAwayFromThePointer);
     cornerTimer_->start();
 }
-
-void WindowSelectHint::PlaceInFirstCorner() { MoveToCorner(0); }
 
 void WindowSelectHint::MoveAwayFromThePointer() {
     if (IsMouseOver()) MoveToCorner(corner_ != 0 ? 0 : 1);

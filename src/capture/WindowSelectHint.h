@@ -20,15 +20,12 @@ public:
     QLabel* TitleLabel() const { return title_; }
     // Moves the hint to the other corner while the pointer is over it.
     QTimer* CornerTimer() const { return cornerTimer_; }
-    // Which corner the hint stands in: 0 the top-left one, 1 the bottom-right one.
-    int Corner() const { return corner_; }
-    // Whether the pointer lies inside the hint, right and bottom edges excluded.
-    bool IsMouseOver() const;
 
 private:
     void CreateControls();
-    void PlaceInFirstCorner();      // FormCreate
     void MoveAwayFromThePointer();  // Timer1Timer
+    // Whether the pointer lies inside the hint, right and bottom edges excluded.
+    bool IsMouseOver() const;
     void MoveToCorner(int corner);
 
     const Desktop& desktop_;
@@ -38,7 +35,8 @@ private:
     QLabel* clickHint_;    // Label2
     QLabel* cancelHint_;   // Label4
     QTimer* cornerTimer_;  // Timer1
-    int corner_ = 0;       // Tag
+    // Which corner the hint stands in: 0 the top-left one, 1 the bottom-right one.
+    int corner_ = 0;  // Tag
 };
 
 // Where the hint stands in its corner `corner` of the primary screen.

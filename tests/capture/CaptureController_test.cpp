@@ -3,19 +3,20 @@
 // destination as fakes that log too.
 #include "capture/CaptureController.h"
 
+#include "MarkerPicture.h"
 #include "TestApplication.h"
 #include "TestPictures.h"
 #include "platform/FakePlatform.h"
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QTimer>
 #include <QWindow>
 
 #include <chrono>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,13 +25,6 @@ using namespace std::chrono_literals;
 
 constexpr WindowHandle kOther = 42;
 constexpr Rect kOtherRect{300, 200, 300 + 17, 200 + 11};
-
-// A picture no capture makes, to tell whether one has happened.
-Bitmap32 MarkerPicture() {
-    Bitmap32 marker(3, 2);
-    marker.Fill(MakeColor32(1, 2, 3));
-    return marker;
-}
 
 // Our window and the picture view as the controller sees them, writing to one log.
 class FakeOwnWindow : public OwnWindow, public PictureDestination {
@@ -52,12 +46,14 @@ public:
     }
     void TakePicture(Bitmap32 taken) override {
         log_.push_back("take picture");
+        if (refusePicture) throw std::bad_alloc();
         picture = std::move(taken);
     }
 
     QWindow window;
     bool shown = true;
     int keptForUndo = 0;
+    bool refusePicture = false;  // as when there is no memory for it
     Bitmap32 picture = MarkerPicture();
 
 private:
@@ -225,31 +221,52 @@ TEST_F(CaptureControllerTest, ErrorOnTheWayShowsTheWindowAgainAndPassesOn) {
     EXPECT_EQ(fake.screen.grabbedAreas.size(), 1u);
 }
 
-// A back end that answers later, from the event loop, as a portal does.
+// A back end that answers later, as a portal does: when the test says so.
 class LaterAnsweringBackend : public GrabbingCaptureBackend {
 public:
     using GrabbingCaptureBackend::GrabbingCaptureBackend;
-    void CaptureDesktop(CaptureDone done) override {
-        QTimer::singleShot(
-            0, [this, done = std::move(done)] { GrabbingCaptureBackend::CaptureDesktop(done); });
-    }
+    void CaptureDesktop(CaptureDone done) override { pending_ = std::move(done); }
+    bool Asked() const { return pending_ != nullptr; }
+    // Answers the request that waits with the shot the grabbing back end takes now.
+    void Answer() { GrabbingCaptureBackend::CaptureDesktop(std::exchange(pending_, nullptr)); }
+
+private:
+    CaptureDone pending_;
 };
 
-TEST_F(CaptureControllerTest, CaptureThatIsAnsweredLaterRunsUntilTheAnswer) {
-    fake.platform.capture =
-        std::make_unique<LaterAnsweringBackend>(*fake.desktop, fake.screen, fake.pointer);
+class LaterAnswerTest : public CaptureControllerTest {
+protected:
+    LaterAnswerTest() {
+        auto owner =
+            std::make_unique<LaterAnsweringBackend>(*fake.desktop, fake.screen, fake.pointer);
+        backend = owner.get();
+        fake.platform.capture = std::move(owner);
+    }
+    LaterAnsweringBackend* backend;
+};
+
+TEST_F(LaterAnswerTest, CaptureRunsUntilTheAnswerComes) {
     controller.CaptureScreen();
+    ASSERT_TRUE(backend->Asked());
     EXPECT_TRUE(controller.Running());
     EXPECT_FALSE(own.shown);
     EXPECT_EQ(own.picture, MarkerPicture());
     controller.CaptureScreen();  // ignored while the first one waits for its answer
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
+    EXPECT_EQ(fake.hotkeys->discards, 0);
+    backend->Answer();
     EXPECT_FALSE(controller.Running());
     EXPECT_TRUE(own.shown);
     EXPECT_EQ(own.picture, fake.screen.screen);
     EXPECT_EQ(fake.screen.grabbedAreas.size(), 1u);
+    EXPECT_EQ(fake.hotkeys->discards, 1);
+}
+
+TEST_F(LaterAnswerTest, AnswerThatCannotBeTakenInStillEndsTheCapture) {
+    own.refusePicture = true;
+    controller.CaptureScreen();
+    EXPECT_THROW(backend->Answer(), std::bad_alloc);
+    EXPECT_FALSE(controller.Running());
+    EXPECT_TRUE(own.shown);
     EXPECT_EQ(fake.hotkeys->discards, 1);
 }
 
