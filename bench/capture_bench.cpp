@@ -5,9 +5,12 @@
 #include "TestPictures.h"
 #include "XSession.h"
 #include "app/MainFormUnit.h"
-#include "capture/ScreenShot.h"
 #include "platform/FakeDesktop.h"
-#include "platform/X11ScreenSource.h"
+#include "platform/GrabbingCaptureBackend.h"
+#include "platform/ScreenShot.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11PointerGrab.h"
+#include "platform/x11/X11ScreenSource.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/ipc.h>
@@ -100,7 +103,7 @@ void BM_ScreenShot(benchmark::State& state) {
     FakeDesktop desktop;
     desktop.desktopRect = kRoot;
     for (auto _ : state) {
-        TScreenShot shot(source, desktop);
+        ScreenShot shot(source, desktop);
         benchmark::DoNotOptimize(shot.Bits());
     }
 }
@@ -109,24 +112,35 @@ BENCHMARK(BM_ScreenShot)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The real screen source, with the settling wait cut to its flush and round trip.
 class UnwaitedScreenSource : public ScreenSource {
 public:
-    explicit UnwaitedScreenSource(std::unique_ptr<ScreenSource> real) : real_(std::move(real)) {}
-    void Grab(const Rect& area, Bitmap32& picture) override { real_->Grab(area, picture); }
-    void Settle(std::chrono::milliseconds) override { real_->Settle(std::chrono::milliseconds(0)); }
+    void Grab(const Rect& area, Bitmap32& picture) override { real_.Grab(area, picture); }
+    void Settle(std::chrono::milliseconds) override { real_.Settle(std::chrono::milliseconds(0)); }
 
 private:
-    std::unique_ptr<ScreenSource> real_;
+    X11ScreenSource real_{QtXcbConnection(), QtXcbScreen()};
+};
+
+struct UnwaitedServices {
+    X11Desktop windows;
+    UnwaitedScreenSource screen;
+    X11PointerGrabber pointer;
+};
+
+// The X11 capture back end without the settling wait.
+class UnwaitedCaptureBackend : public UnwaitedServices, public GrabbingCaptureBackend {
+public:
+    UnwaitedCaptureBackend() : GrabbingCaptureBackend(windows, screen, pointer) {}
 };
 
 // From the command to the picture painted in the view: hide, flush, undo copy, shot,
 // show, unroll, restore and one paint of the view.
 void BM_CaptureScreenCommand(benchmark::State& state) {
     auto platform = MakeX11Platform();
-    platform->screen = std::make_unique<UnwaitedScreenSource>(std::move(platform->screen));
+    platform->capture = std::make_unique<UnwaitedCaptureBackend>();
     TfrmPMDMain form(*platform);
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        form.CaptureScreen();
+        form.Capture().CaptureScreen();
         form.imgScreenShot->repaint();
     }
 }

@@ -1,13 +1,14 @@
 #include "app/CaptureCommandLine.h"
 
-#include "app/MainFormUnit.h"
-#include "capture/ScreenShot.h"
+#include "capture/WindowPicker.h"
 #include "output/PictureWriters.h"
 #include "platform/Platform.h"
-#include "platform/X11Display.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -29,41 +30,61 @@ int Report(const char* message) {
     return 1;
 }
 
-Bitmap32 ShotOfWindow(Platform& platform, WindowId window) {
-    if (!platform.desktop->WindowExists(window))
-        throw CommandFailure("the window has gone before it could be captured");
-    return TScreenShot(*platform.screen, *platform.desktop, window);
+// Makes the request and waits for its answer, which the back end may give later.
+Bitmap32 Await(const std::function<void(CaptureDone)>& request) {
+    std::optional<CaptureResult> result;
+    QEventLoop loop;
+    request([&](CaptureResult answer) {
+        result = std::move(answer);
+        loop.quit();
+    });
+    if (!result) loop.exec();
+    if (!result) throw CommandFailure("the capture was interrupted");
+    switch (result->outcome) {
+        case CaptureResult::Outcome::Captured:
+            return std::move(result->picture);
+        case CaptureResult::Outcome::WindowGone:
+            throw CommandFailure("the window has gone before it could be captured");
+        case CaptureResult::Outcome::Failed:
+            break;
+    }
+    throw CommandFailure(result->failure);
 }
 
-Bitmap32 ShotOfScreen(Platform& platform, std::chrono::milliseconds delay) {
-    platform.screen->Settle(delay);
-    return TScreenShot(*platform.screen, *platform.desktop);
+Bitmap32 ShotOfWindow(CaptureBackend& capture, const WindowTarget& window) {
+    return Await([&](CaptureDone done) { capture.CaptureWindow(window, std::move(done)); });
+}
+
+Bitmap32 ShotOfScreen(CaptureBackend& capture, std::chrono::milliseconds delay) {
+    capture.Settle(delay);
+    return Await([&](CaptureDone done) { capture.CaptureDesktop(std::move(done)); });
 }
 
 // The window in front when the delay ends; the whole desktop when there is none.
-Bitmap32 ShotOfActiveWindow(Platform& platform, std::chrono::milliseconds delay) {
-    platform.screen->Settle(delay);
-    const WindowId window = platform.desktop->ForegroundWindow();
-    return ShotOfWindow(platform, window ? window : platform.desktop->DesktopWindow());
+Bitmap32 ShotOfActiveWindow(CaptureBackend& capture, std::chrono::milliseconds delay) {
+    capture.Settle(delay);
+    const WindowTarget window = capture.WindowInFront();
+    return ShotOfWindow(capture, window.Empty() ? capture.DesktopTarget() : window);
 }
 
-// The pick of the Window command. The main window holds the pick's state; it is made for
-// that and never shown, so no hotkey is registered and no tray icon appears.
+// The pick of the Window command, with the picker's hint and no main window, so no
+// hotkey is registered and no tray icon appears.
 Bitmap32 ShotOfPickedWindow(Platform& platform, std::chrono::milliseconds delay) {
-    TfrmPMDMain form(platform);
-    const WindowId window = form.PickWindow();
-    if (window == 0) throw CommandFailure("the window pick was cancelled");
-    platform.desktop->ActivateWindow(window);
-    platform.screen->Settle(kSettleTime + delay);
-    return ShotOfWindow(platform, window);
+    WindowPicker picker(platform);
+    const PickOutcome pick = picker.Pick();
+    if (!pick.failure.empty()) throw CommandFailure(pick.failure);
+    if (pick.Cancelled()) throw CommandFailure("the window pick was cancelled");
+    platform.capture->ActivateWindow(pick.window);
+    platform.capture->Settle(kSettleTime + delay);
+    return ShotOfWindow(*platform.capture, pick.window);
 }
 
 Bitmap32 TakeShot(Platform& platform, const CommandLine& line) {
     switch (line.capture) {
         case Kind::Screen:
-            return ShotOfScreen(platform, line.delay);
+            return ShotOfScreen(*platform.capture, line.delay);
         case Kind::Active:
-            return ShotOfActiveWindow(platform, line.delay);
+            return ShotOfActiveWindow(*platform.capture, line.delay);
         case Kind::Window:
             return ShotOfPickedWindow(platform, line.delay);
     }
@@ -90,14 +111,13 @@ void PassOnlyQtErrors(QtMsgType type, const QMessageLogContext&, const QString& 
 }  // namespace
 
 int RunCaptureCommand(const CommandLine& line, char* programPath) {
-    if (const auto problem = X11DisplayProblem()) return Report(problem->c_str());
+    if (const auto problem = PreparePlatform()) return Report(problem->c_str());
     qInstallMessageHandler(PassOnlyQtErrors);
-    qputenv("QT_QPA_PLATFORM", "xcb");  // the capture speaks X11 only
-    int qtArgc = 1;                     // the options are ours, not Qt's
+    int qtArgc = 1;  // the options are ours, not Qt's
     char* qtArgv[] = {programPath, nullptr};
     QApplication application(qtArgc, qtArgv);
     try {
-        auto platform = MakeX11Platform();
+        auto platform = MakePlatform();
         WritePicture(TakeShot(*platform, line), line);
         return 0;
     } catch (const std::exception& error) {

@@ -26,8 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmPMDMain* frmPMDMain = nullptr;
-
 namespace {
 
 constexpr char kCaption[] = "Pelimond Screen Shot";
@@ -101,8 +99,11 @@ TfrmPMDMain::TfrmPMDMain(Platform& platform)
       saveCommand_(*this),
       handOffCommands_(*platform.shell),
       messageBoxes_(this),
-      helpCommands_(*this, *platform.shell, messageBoxes_) {
-    frmPMDMain = this;
+      helpCommands_(*this, *platform.shell, messageBoxes_),
+      windowPicker_(platform),
+      captureAdapter_(*this),
+      capture_(platform, windowPicker_, captureAdapter_, captureAdapter_) {
+    connect(&capture_, &CaptureController::failed, this, &Application::ShowException);
     setObjectName("frmPMDMain");
     setWindowIcon(ProgramIcon());
     CreateActions();
@@ -113,10 +114,7 @@ TfrmPMDMain::TfrmPMDMain(Platform& platform)
     FormCreate();
 }
 
-TfrmPMDMain::~TfrmPMDMain() {
-    qApp->removeEventFilter(this);
-    if (frmPMDMain == this) frmPMDMain = nullptr;
-}
+TfrmPMDMain::~TfrmPMDMain() { qApp->removeEventFilter(this); }
 
 void TfrmPMDMain::CreateActions() {
     using F = TfrmPMDMain;
@@ -246,13 +244,13 @@ void TfrmPMDMain::CreateControllers() {
                                            const Bitmap32& picture = document_.Picture();
                                            return QSize(picture.Width(), picture.Height());
                                        });
-    hotkeyDispatch_ = std::make_unique<HotkeyDispatch>(*platform_.hotkeys,
-                                                       HotkeyDispatch::Commands{
-                                                           [this] { CaptureScreen(); },
-                                                           [this] { CaptureWindow(0); },
-                                                           [this] { CaptureCurrentWindow(); },
-                                                           [this] { return CaptureRunning(); },
-                                                       });
+    hotkeyDispatch_ = std::make_unique<HotkeyDispatch>(
+        *platform_.hotkeys, HotkeyDispatch::Commands{
+                                [this] { capture_.CaptureScreen(); },
+                                [this] { capture_.CapturePickedWindow(); },
+                                [this] { capture_.CaptureActiveWindow(); },
+                                [this] { return capture_.Running(); },
+                            });
     connect(visibility_.get(), &WindowVisibility::firstShown, this,
             [this] { hotkeyDispatch_->registerHotkeys(); });
     connect(visibility_.get(), &WindowVisibility::aboutToHide, &document_,
@@ -384,6 +382,10 @@ void TfrmPMDMain::actContactExecute() { helpCommands_.contactSupport(); }
 void TfrmPMDMain::actWebsiteExecute() { helpCommands_.openWebSite(); }
 
 void TfrmPMDMain::actAboutExecute() { helpCommands_.showAbout(); }
+
+void TfrmPMDMain::actCaptureScreenExecute() { capture_.CaptureScreen(); }
+
+void TfrmPMDMain::actCaptureWindowExecute() { capture_.CapturePickedWindow(); }
 
 QWindow& TfrmPMDMain::NativeWindow() {
     create();

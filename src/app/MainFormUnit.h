@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/MainWindowCaptureAdapter.h"
+#include "capture/CaptureController.h"
+#include "capture/WindowPicker.h"
 #include "editor/EditorState.h"
 #include "editor/ImageView.h"
 #include "editor/PickerBox.h"
@@ -19,7 +22,6 @@ class HotkeyDispatch;
 class QAction;
 class QActionGroup;
 class RollUp;
-class TScreenShot;
 class QFrame;
 class QMenu;
 class QPushButton;
@@ -27,7 +29,6 @@ class QSystemTrayIcon;
 class QToolButton;
 class QWidget;
 class QWindow;
-class TfrmWindowSelectHint;
 class PenPickerController;
 class PictureCommands;
 class PictureViewTools;
@@ -156,12 +157,9 @@ public:
     // state and the document's state.
     void UpdateCommandState();
 
-    // The capture commands.
-    void CaptureScreen();
-    void CaptureWindow(WindowId window);
-    void CaptureCurrentWindow();
-    void ShowShot(TScreenShot& shot);
-    bool CaptureRunning() const { return captureDepth_ > 0; }
+    // The capture commands and the window picker.
+    CaptureController& Capture() { return capture_; }
+    WindowPicker& Picker() { return windowPicker_; }
 
     // Action handlers.
     void actCaptureScreenExecute();
@@ -183,20 +181,6 @@ public:
     void actWebsiteExecute();
     void actAboutExecute();
 
-    // The window picker (capture/WindowPicker.cpp). The state of the one pick that
-    // can run at a time.
-    WindowId PickedWindow = 0;
-    bool PickDone = false;
-    TfrmWindowSelectHint* PickHint = nullptr;
-    std::unique_ptr<PointerGrab> MouseHook;
-    bool (TfrmPMDMain::*MouseHandler)(PickEvent event, int x, int y) = nullptr;
-    // Lets the user click the window to capture; the picked top-level window, or 0 when
-    // the user cancelled or the pointer could not be grabbed.
-    WindowId PickWindow();
-    bool PickMouseEvent(PickEvent event, int x, int y);
-    // Whether a pick runs; a capture command that arrives meanwhile is ignored.
-    bool PickRunning() const { return PickHint != nullptr; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -211,17 +195,6 @@ private:
     void CreateMenus();
     void CreateControllers();
     void TrackShiftKey(QEvent* event);
-    // Ends a selection or a stroke in progress, before the window hides.
-    WindowId ForegroundWindowOnceHidden();
-
-    // Marks a capture command as running for as long as it lasts. A command that ends
-    // by an error shows the main window again, so the error is seen over it.
-    struct CaptureScope {
-        explicit CaptureScope(TfrmPMDMain& form);
-        ~CaptureScope();
-        TfrmPMDMain& form;
-        int errorsInFlight;
-    };
 
     Platform& platform_;
     ImageView* pictureView_;  // imgScreenShot
@@ -239,8 +212,7 @@ private:
     HelpCommands helpCommands_;
     QActionGroup* toolGroup_;
     QList<QWidget*> pickerControls_;
-    int captureDepth_ = 0;
+    WindowPicker windowPicker_;
+    MainWindowCaptureAdapter captureAdapter_;
+    CaptureController capture_;
 };
-
-// The one main window, from its creation to the end of the run.
-extern TfrmPMDMain* frmPMDMain;

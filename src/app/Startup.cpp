@@ -7,7 +7,7 @@
 #include "platform/HandOverChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/MemoryPolicy.h"
-#include "platform/X11Display.h"
+#include "platform/Platform.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,7 +29,7 @@ constexpr int kUsageErrorCode = 2;
 void RunMainWindow(int argc, char** argv, const std::string& folder, bool startMinimized) {
     Application application(argc, argv);
     try {
-        auto platform = MakeX11Platform();
+        auto platform = MakePlatform();
         HandOverServer handOver;
         TfrmPMDMain form(*platform);
         platform->desktop->SetWindowClass(form.NativeWindow(), kWindowInstance, kWindowClass);
@@ -65,12 +65,11 @@ int RunProgram(int argc, char** argv, bool startMinimized) {
             std::fputs("pelimond-screenshot: the running instance did not answer\n", stderr);
         return 1;
     }
-    // Without an X display Qt would end the process with a message of its own.
-    if (const auto problem = X11DisplayProblem()) {
+    // Without a display Qt would end the process with a message of its own.
+    if (const auto problem = PreparePlatform()) {
         std::fprintf(stderr, "pelimond-screenshot: %s\n", problem->c_str());
         return 1;
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");  // capture, picking and hotkeys speak X11 only
     RunMainWindow(argc, argv, folder, startMinimized);
     return 0;
 }

@@ -1,12 +1,7 @@
-// The window picker of the main window: the user clicks the window to capture.
 #include "capture/WindowPicker.h"
-
-#include "app/MainFormUnit.h"
-#include "capture/WindowSelectHintUnit.h"
 
 #include <QEventLoop>
 #include <QLabel>
-#include <stdexcept>
 
 namespace {
 
@@ -14,90 +9,50 @@ constexpr char kPointerHeldMessage[] =
     "Another program is holding the mouse, so no window can be picked. "
     "Try again when it lets go.";
 
-// Ends a pick on every way out of PickWindow: the grab is released and the hint
-// window destroyed, so the state is idle again.
-class PickSession {
-public:
-    explicit PickSession(TfrmPMDMain& form) : form_(form) {}
-    ~PickSession() {
-        form_.MouseHook.reset();
-        delete form_.PickHint;
-        form_.PickHint = nullptr;
-        form_.MouseHandler = nullptr;
-    }
-    PickSession(const PickSession&) = delete;
-    PickSession& operator=(const PickSession&) = delete;
-
-private:
-    TfrmPMDMain& form_;
-};
-
-// The top-level window under the point; the root window over the bare desktop.
-WindowId TopLevelWindowAt(const Desktop& desktop, int x, int y) {
-    WindowId window = desktop.WindowAt(Point{x, y});
-    return window ? window : desktop.DesktopWindow();
-}
-
 }  // namespace
 
-Point ClampToDesktop(Point p, const Rect& desktop) {
-    if (p.X < desktop.Left) p.X = desktop.Left;
-    if (p.Y < desktop.Top) p.Y = desktop.Top;
-    if (p.X > desktop.Right - 1) p.X = desktop.Right - 1;
-    if (p.Y > desktop.Bottom - 1) p.Y = desktop.Bottom - 1;
-    return p;
-}
+WindowPicker::WindowPicker(Platform& platform) : platform_(platform) {}
 
-bool MouseHookProc(PickEvent event, Point point, const Rect& desktop) {
-    if (!frmPMDMain || !frmPMDMain->MouseHandler) return false;
-    const Point clamped = ClampToDesktop(point, desktop);
-    return (frmPMDMain->*(frmPMDMain->MouseHandler))(event, clamped.X, clamped.Y);
-}
+WindowPicker::~WindowPicker() = default;
 
-WindowId TfrmPMDMain::PickWindow() {
-    // The pick state exists once: a pick asked for while one runs (from a hotkey
-    // dispatched by the pick's own event loop) is refused as cancelled.
-    if (PickRunning()) return 0;
-    PickSession session(*this);
-
-    PickHint = new TfrmWindowSelectHint(*platform_.desktop);
-    PickHint->show();
-    PickHint->raise();
-    PickHint->activateWindow();
-    MouseHandler = &TfrmPMDMain::PickMouseEvent;
-    PickedWindow = 0;
-    PickDone = false;
-
-    QEventLoop loop;
-    if (platform_.pointerGrabber)
-        MouseHook = platform_.pointerGrabber->Grab([this, &loop](PickEvent event, Point point) {
-            if (PickDone) return;  // events that were queued behind the ending release
-            MouseHookProc(event, point, platform_.desktop->DesktopRect());
-            if (PickDone) loop.quit();
-        });
-    // Without the grab no event could ever end the pick.
-    if (!MouseHook) throw std::runtime_error(kPointerHeldMessage);
-    loop.exec();  // sleeps until the next event; ends early when the program quits
-    return PickDone ? PickedWindow : 0;
-}
-
-bool TfrmPMDMain::PickMouseEvent(PickEvent event, int x, int y) {
-    const Desktop& desktop = *platform_.desktop;
-    switch (event) {
-        case PickEvent::Move:
-            if (PickHint)
-                PickHint->Label3->setText(
-                    QString::fromStdString(desktop.WindowTitle(TopLevelWindowAt(desktop, x, y))));
-            return false;
-        case PickEvent::LeftUp:
-            PickedWindow = TopLevelWindowAt(desktop, x, y);
-            PickDone = true;
-            return true;
-        case PickEvent::RightUp:
-            PickedWindow = 0;
-            PickDone = true;
-            return true;
-        default:
-            return true;
+PickOutcome WindowPicker::Pick() {
+    if (Running()) return {};
+    ShowHint();
+    outcome_ = {};
+    ended_ = false;
+    session_ = platform_.capture->StartPick(*this);
+    // Without the pointer no event could ever end the pick.
+    if (!session_) {
+        hint_.reset();
+        return {WindowTarget(), kPointerHeldMessage};
     }
+    QEventLoop loop;
+    loop_ = &loop;
+    if (!ended_) loop.exec();  // sleeps until the next event; ends early when the program quits
+    loop_ = nullptr;
+    // The pointer is let go and the hint goes on every way out, so the state is idle.
+    session_.reset();
+    hint_.reset();
+    return outcome_;
+}
+
+void WindowPicker::ShowHint() {
+    hint_ = std::make_unique<WindowSelectHint>(*platform_.desktop);
+    hint_->show();
+    hint_->raise();
+    hint_->activateWindow();
+}
+
+void WindowPicker::Hovered(const std::string& title) {
+    if (hint_) hint_->TitleLabel()->setText(QString::fromStdString(title));
+}
+
+void WindowPicker::Picked(const WindowTarget& window) { End({window, {}}); }
+
+void WindowPicker::Cancelled() { End({}); }
+
+void WindowPicker::End(PickOutcome outcome) {
+    outcome_ = std::move(outcome);
+    ended_ = true;
+    if (loop_) loop_->quit();
 }

@@ -1,13 +1,40 @@
 #pragma once
 
-#include "core/Rect.h"
-#include "platform/PointerGrab.h"
+#include "capture/PickOutcome.h"
+#include "capture/WindowSelectHint.h"
+#include "platform/PickSession.h"
+#include "platform/Platform.h"
 
-// The point moved onto the nearest pixel of the desktop rectangle.
-Point ClampToDesktop(Point p, const Rect& desktop);
+#include <memory>
 
-// The hook procedure of a pick: takes one pointer event of the grab, clamps its point
-// to the desktop and hands it to the main window's MouseHandler. Returns the
-// handler's answer: true when the event is swallowed. The grab swallows every event
-// whatever the answer; the answer only says what the picker makes of it.
-bool MouseHookProc(PickEvent event, Point point, const Rect& desktop);
+class QEventLoop;
+
+// Lets the user click the window to capture: shows the hint, runs the back end's pick
+// and follows it until the user has picked a window or cancelled. One pick at a time.
+class WindowPicker : private PickListener {
+public:
+    explicit WindowPicker(Platform& platform);
+    ~WindowPicker() override;
+
+    // Runs a pick to its end while the program's events go on; ends early, cancelled,
+    // when the program quits. A pick asked for while one runs (from a hotkey handled
+    // during the pick) is refused as cancelled and the running one goes on.
+    PickOutcome Pick();                                // PickWindow
+    bool Running() const { return hint_ != nullptr; }  // PickRunning
+    // The hint of the running pick; null when none runs.
+    WindowSelectHint* Hint() const { return hint_.get(); }
+
+private:
+    void Hovered(const std::string& title) override;
+    void Picked(const WindowTarget& window) override;
+    void Cancelled() override;
+    void End(PickOutcome outcome);
+    void ShowHint();
+
+    Platform& platform_;
+    std::unique_ptr<WindowSelectHint> hint_;  // PickHint
+    std::unique_ptr<PickSession> session_;    // MouseHook
+    QEventLoop* loop_ = nullptr;
+    PickOutcome outcome_;
+    bool ended_ = false;  // PickDone
+};

@@ -1,16 +1,14 @@
 #include "platform/Platform.h"
 
-#include "platform/X11Desktop.h"
-#include "platform/X11HotkeyService.h"
-#include "platform/X11PointerGrab.h"
-#include "platform/X11ScreenSource.h"
+#include "platform/x11/X11Display.h"
 
-std::unique_ptr<Platform> MakeX11Platform() {
-    auto platform = std::make_unique<Platform>();
-    platform->desktop = std::make_unique<X11Desktop>();
-    platform->shell = MakeXdgShell();
-    platform->screen = std::make_unique<X11ScreenSource>(QtXcbConnection(), QtXcbScreen());
-    platform->hotkeys = std::make_unique<X11HotkeyService>(QtXcbConnection(), QtXcbScreen()->root);
-    platform->pointerGrabber = std::make_unique<X11PointerGrabber>();
-    return platform;
+#include <QByteArray>
+#include <QtGlobal>
+
+std::optional<std::string> PreparePlatform() {
+    if (auto problem = X11DisplayProblem()) return problem;
+    qputenv("QT_QPA_PLATFORM", "xcb");  // capture, picking and hotkeys speak X11 only
+    return std::nullopt;
 }
+
+std::unique_ptr<Platform> MakePlatform() { return MakeX11Platform(); }

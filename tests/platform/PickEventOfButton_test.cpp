@@ -1,4 +1,4 @@
-#include "platform/X11PointerGrab.h"
+#include "platform/x11/X11PointerGrab.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/X11KeyGrabs.h"
+#include "platform/x11/X11KeyGrabs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,10 @@
 #include "EventQueueMarker.h"
 #include "PatternClient.h"
 #include "TestPictures.h"
+#include "platform/GrabbingCaptureBackend.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11PointerGrab.h"
+#include "platform/x11/X11ScreenSource.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -158,27 +162,38 @@ TEST_F(CaptureCommandsTest, ControlPrintScreenStartsAPickThatTakesTheClickedWind
     EXPECT_EQ(Picture().Height(), frame.Height());
 }
 
-// Counts the grabs of the real screen source it stands in for.
+// Counts the grabs of the real screen source.
 class CountingScreenSource : public ScreenSource {
 public:
-    explicit CountingScreenSource(std::unique_ptr<ScreenSource> real) : real_(std::move(real)) {}
     void Grab(const Rect& area, Bitmap32& picture) override {
         ++grabs;
-        real_->Grab(area, picture);
+        real_.Grab(area, picture);
     }
-    void Settle(std::chrono::milliseconds time) override { real_->Settle(time); }
-    std::unique_ptr<ScreenSource> Release() { return std::move(real_); }
+    void Settle(std::chrono::milliseconds time) override { real_.Settle(time); }
     int grabs = 0;
 
 private:
-    std::unique_ptr<ScreenSource> real_;
+    X11ScreenSource real_{QtXcbConnection(), QtXcbScreen()};
+};
+
+struct CountingServices {
+    X11Desktop windows;
+    CountingScreenSource screen;
+    X11PointerGrabber pointer;
+};
+
+// The X11 capture back end with its screen reads counted.
+class CountingCaptureBackend : public CountingServices, public GrabbingCaptureBackend {
+public:
+    CountingCaptureBackend() : GrabbingCaptureBackend(windows, screen, pointer) {}
 };
 
 TEST_F(CaptureCommandsTest, HotkeyPressedWhileACaptureWaitsIsIgnored) {
-    std::unique_ptr<ScreenSource>& screen = SceneEnvironment::scene->platform->screen;
-    auto counting = std::make_unique<CountingScreenSource>(std::move(screen));
-    CountingScreenSource* counter = counting.get();
-    screen = std::move(counting);
+    std::unique_ptr<CaptureBackend>& capture = SceneEnvironment::scene->platform->capture;
+    auto counting = std::make_unique<CountingCaptureBackend>();
+    CountingScreenSource* counter = &counting->screen;
+    std::unique_ptr<CaptureBackend> real = std::move(capture);
+    capture = std::move(counting);
     FocusPattern();
     // A second Print as soon as the main window is gone, while the capture sleeps.
     std::thread second([this] {
@@ -190,7 +205,7 @@ TEST_F(CaptureCommandsTest, HotkeyPressedWhileACaptureWaitsIsIgnored) {
     ASSERT_TRUE(EventQueueMarker(*probe).PumpUntilHandled()) << "the second Print has come";
     EXPECT_EQ(counter->grabs, 1);
     EXPECT_TRUE(form->isVisible());
-    screen = counter->Release();
+    capture = std::move(real);
 }
 
 TEST_F(CaptureCommandsTest, TheThreeChordsAreHeldAndShiftPrintScreenIsLeftFree) {
@@ -283,12 +298,12 @@ TEST_F(CaptureCommandsTest, WindowClosedDuringTheWaitLeavesThePictureAndTheProgr
     form->UndoHistory = UndoHistory();  // room for one more entry
     const int undoBefore = form->UndoCount();
 
-    form->CaptureWindow(static_cast<WindowId>(closing.Window()));  // activating it closes it
+    form->Capture().CaptureWindow(WindowTarget(closing.Window()));  // activating it closes it
     EXPECT_TRUE(closing.Process().Wait(5s).has_value()) << "the client ended";
     EXPECT_EQ(Picture(), MarkerPicture());
     EXPECT_EQ(form->UndoCount(), undoBefore + 1) << "a copy of the unchanged picture";
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->CaptureRunning());
+    EXPECT_FALSE(form->Capture().Running());
     FocusPattern();
     PressAndWaitForShot("Print");  // and goes on capturing
 }
@@ -303,7 +318,7 @@ TEST_F(CaptureCommandsTest, WindowPartlyOffTheScreenGivesItsFullSizeWithBlackOut
     const Rect frame = driver->FrameGeometry(edge.Window()).value();
     const Rect client = driver->WindowGeometry(edge.Window()).value();
 
-    form->CaptureWindow(static_cast<WindowId>(edge.Window()));
+    form->Capture().CaptureWindow(WindowTarget(edge.Window()));
     ASSERT_EQ(Picture().Width(), frame.Width());
     ASSERT_EQ(Picture().Height(), frame.Height());
     const Bitmap32 expected = MakePatternPicture(300, 200);

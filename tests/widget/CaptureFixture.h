@@ -1,6 +1,7 @@
 #pragma once
 
 // What the capture tests share: waits that pump Qt's events, and pictures to compare.
+#include "../capture/MarkerPicture.h"
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
 #include "TestConnection.h"
@@ -36,13 +37,6 @@ inline Bitmap32 CopyOf(const Bitmap32& picture, const Rect& area) {
         for (int x = 0; x < part.Width(); ++x)
             part.Pixel(x, y) = picture.Pixel(area.Left + x, area.Top + y);
     return part;
-}
-
-// A picture no capture makes, to tell whether one has happened.
-inline Bitmap32 MarkerPicture() {
-    Bitmap32 marker(3, 2);
-    marker.Fill(MakeColor32(1, 2, 3));
-    return marker;
 }
 
 }  // namespace capture_test

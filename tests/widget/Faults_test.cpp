@@ -64,7 +64,7 @@ protected:
         QTimer clicker;
         clicker.setInterval(20);
         QObject::connect(&clicker, &QTimer::timeout, [&] {
-            if (!form->PickRunning()) return;
+            if (!form->Picker().Running()) return;
             clicker.stop();
             desktop.Click(x, y);
         });

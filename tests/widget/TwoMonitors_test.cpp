@@ -99,7 +99,7 @@ TEST(TwoMonitors, ScreenCaptureTakesTheBoundingRectangleOfBoth) {
     TfrmPMDMain form(*platform);
     form.show();
     ASSERT_TRUE(PumpUntil([&] { return driver.WindowViewable(form.winId()); }));
-    form.CaptureScreen();
+    form.Capture().CaptureScreen();
     const Bitmap32& picture = form.imgScreenShot->Bitmap();
     ASSERT_EQ(picture.Width(), 1920);
     ASSERT_EQ(picture.Height(), 1080);

@@ -1,11 +1,12 @@
 // The window picker and the window queries on a real X server with openbox and
 // test-client windows whose titles, places and received clicks are known.
+#include "capture/WindowPicker.h"
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
 #include "TestClientWindow.h"
-#include "app/MainFormUnit.h"
-#include "capture/WindowSelectHintUnit.h"
-#include "platform/X11Desktop.h"
+#include "capture/WindowSelectHint.h"
+#include "platform/Platform.h"
+#include "platform/x11/X11Desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -116,28 +117,32 @@ protected:
         qInstallMessageHandler(nullptr);
     }
 
-    WindowPickerOnX() : driver(TestSession().Display()), platform(MakeX11Platform()) {
-        form = std::make_unique<TfrmPMDMain>(*platform);
+    WindowPickerOnX()
+        : driver(TestSession().Display()),
+          platform(MakeX11Platform()),
+          picker(std::make_unique<WindowPicker>(*platform)) {
         xcbErrorMessages = 0;
     }
     ~WindowPickerOnX() override { EXPECT_EQ(xcbErrorMessages, 0); }
 
-    Desktop& desktop() { return *platform->desktop; }
+    // The window queries the X11 capture back end is built on.
+    WindowSystem& desktop() { return windows; }
 
     // Runs a pick in which the user does `user` (from the pick's own event loop).
-    WindowId Pick(std::function<void()> user) {
+    PickOutcome Pick(std::function<void()> user) {
         QTimer::singleShot(0, user);
-        return form->PickWindow();
+        return picker->Pick();
     }
+    WindowSelectHint* Hint() const { return picker->Hint(); }
 
-    std::string HintTitle() const { return form->PickHint->Label3->text().toStdString(); }
+    std::string HintTitle() const { return Hint()->TitleLabel()->text().toStdString(); }
 
     // Moves the pointer and waits until the hint shows `title`. A pointer that is
     // there already is moved away first: the hint follows moves only.
     bool MoveAndSee(Point p, const std::string& title) {
         if (driver.PointerPosition() == p) driver.MoveMouse(p.X + 1, p.Y);
         driver.MoveMouse(p.X, p.Y);
-        return ProcessEventsUntil([&] { return form->PickHint && HintTitle() == title; });
+        return ProcessEventsUntil([&] { return Hint() && HintTitle() == title; });
     }
 
     static inline TestClientWindow* plain;
@@ -149,7 +154,8 @@ protected:
 
     DesktopDriver driver;
     std::unique_ptr<Platform> platform;
-    std::unique_ptr<TfrmPMDMain> form;
+    X11Desktop windows;
+    std::unique_ptr<WindowPicker> picker;
 };
 
 // ---- Window queries ---------------------------------------------------------------
@@ -234,8 +240,11 @@ TEST_F(WindowPickerOnX, VanishedWindowIsNoWindowAndNoError) {
 
 // With the fonts of this system, not Tahoma's: each text stays on its one line, whole.
 TEST_F(WindowPickerOnX, HintTextsStayOnOneLineUncut) {
-    TfrmWindowSelectHint hint(desktop());
-    for (QLabel* label : {hint.Label1, hint.Label2, hint.Label4}) {
+    WindowSelectHint hint(*platform->desktop);
+    auto* caption = hint.findChild<QLabel*>("Label1");
+    for (QLabel* label :
+         {caption, hint.findChild<QLabel*>("Label2"), hint.findChild<QLabel*>("Label4")}) {
+        ASSERT_NE(label, nullptr);
         const QFontMetrics metrics = label->fontMetrics();
         const QRect needed =
             metrics.boundingRect(QRect(QPoint(0, 0), label->size()),
@@ -243,7 +252,7 @@ TEST_F(WindowPickerOnX, HintTextsStayOnOneLineUncut) {
         EXPECT_LT(needed.height(), 2 * metrics.lineSpacing()) << label->text().toStdString();
         EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
     }
-    EXPECT_LE(hint.Label1->geometry().bottom(), hint.Label3->geometry().top());
+    EXPECT_LE(caption->geometry().bottom(), hint.TitleLabel()->geometry().top());
 }
 
 // ---- Picking ----------------------------------------------------------------------
@@ -260,7 +269,7 @@ TEST_F(WindowPickerOnX, HintShowsNoneAndThenTheTitleUnderThePointer) {
         {Centre(kMenuArea), kMenuTitle},
         {kBareDesktop, ""},
     };
-    const WindowId picked = Pick([&] {
+    const PickOutcome picked = Pick([&] {
         before = HintTitle();
         for (const auto& [point, title] : moves) {
             EXPECT_TRUE(MoveAndSee(point, title)) << title << " shows " << HintTitle();
@@ -270,7 +279,7 @@ TEST_F(WindowPickerOnX, HintShowsNoneAndThenTheTitleUnderThePointer) {
         driver.Click(kBareDesktop.X, kBareDesktop.Y, 3);
     });
     EXPECT_EQ(before, "None");
-    EXPECT_EQ(picked, 0u);
+    EXPECT_TRUE(picked.Cancelled());
 }
 
 TEST_F(WindowPickerOnX, LeftClickOnAControlPicksItsTopLevelAndNeverReachesIt) {
@@ -279,11 +288,11 @@ TEST_F(WindowPickerOnX, LeftClickOnAControlPicksItsTopLevelAndNeverReachesIt) {
     driver.Click(control.X, control.Y);  // outside a pick the control does count
     ASSERT_TRUE(WaitUntil([&] { return plain->Presses() == pressesBefore + 1; }, 5s));
 
-    const WindowId picked = Pick([&] {
+    const PickOutcome picked = Pick([&] {
         EXPECT_TRUE(MoveAndSee(control, kPlainTitle));
         driver.Click(control.X, control.Y);
     });
-    EXPECT_EQ(picked, plain->Id());
+    EXPECT_EQ(picked.window, WindowTarget(plain->Id()));
     // A round trip to the client: a press it had received would be counted by now.
     driver.Click(control.X, control.Y);
     ASSERT_TRUE(WaitUntil([&] { return plain->Presses() == pressesBefore + 2; }, 5s))
@@ -292,42 +301,42 @@ TEST_F(WindowPickerOnX, LeftClickOnAControlPicksItsTopLevelAndNeverReachesIt) {
 
 TEST_F(WindowPickerOnX, RightClickCancelsAndOtherButtonsAreSwallowed) {
     const int pressesBefore = unicode->Presses();
-    const WindowId picked = Pick([&] {
+    const PickOutcome picked = Pick([&] {
         EXPECT_TRUE(MoveAndSee(Centre(kUnicodeArea), kUnicodeTitle));
         for (int button : {2, 4, 5, 8})
             driver.Click(Centre(kUnicodeArea).X, Centre(kUnicodeArea).Y, button);
         driver.Click(Centre(kUnicodeArea).X, Centre(kUnicodeArea).Y, 3);
     });
-    EXPECT_EQ(picked, 0u);
+    EXPECT_TRUE(picked.Cancelled());
     driver.Click(Centre(kUnicodeArea).X, Centre(kUnicodeArea).Y);
     ASSERT_TRUE(WaitUntil([&] { return unicode->Presses() == pressesBefore + 1; }, 5s))
         << "a click of the pick reached the window";
 }
 
 TEST_F(WindowPickerOnX, ClickBeyondTheRightEdgePicksTheWindowOnTheEdge) {
-    const WindowId picked = Pick([&] {
+    const PickOutcome picked = Pick([&] {
         driver.MoveMouse(5000, 500);  // the server keeps the pointer on the last column
         driver.Run({"xdotool", "click", "1"});
     });
-    EXPECT_EQ(picked, halfOff->Id());
+    EXPECT_EQ(picked.window, WindowTarget(halfOff->Id()));
 }
 
 TEST_F(WindowPickerOnX, HintJumpsToTheOtherCornerWhenThePointerEntersIt) {
     std::vector<QPoint> corners;
     Pick([&] {
         auto hintPlace = [&] {
-            return driver.FrameGeometry(static_cast<unsigned long>(form->PickHint->winId()));
+            return driver.FrameGeometry(static_cast<unsigned long>(Hint()->winId()));
         };
-        corners.push_back(form->PickHint->pos());
+        corners.push_back(Hint()->pos());
         for (Point inside : {Point{50, 50}, Point{1700, 950}}) {
             driver.MoveMouse(inside.X, inside.Y);
-            const QPoint from = form->PickHint->pos();
-            ProcessEventsUntil([&] { return form->PickHint->pos() != from; });
+            const QPoint from = Hint()->pos();
+            ProcessEventsUntil([&] { return Hint()->pos() != from; });
             ProcessEventsUntil([&] {
                 auto place = hintPlace();
-                return place && QPoint(place->Left, place->Top) == form->PickHint->pos();
+                return place && QPoint(place->Left, place->Top) == Hint()->pos();
             });
-            corners.push_back(form->PickHint->pos());
+            corners.push_back(Hint()->pos());
         }
         driver.Click(kBareDesktop.X, kBareDesktop.Y, 3);
     });
@@ -335,18 +344,18 @@ TEST_F(WindowPickerOnX, HintJumpsToTheOtherCornerWhenThePointerEntersIt) {
 }
 
 TEST_F(WindowPickerOnX, ReleaseOverTheHintPicksTheHintWhichThenIsGone) {
-    WindowId hint = 0;
-    const WindowId picked = Pick([&] {
-        hint = static_cast<WindowId>(form->PickHint->winId());
-        form->PickHint->Timer1->stop();  // so that it stays under the pointer
+    WindowHandle hint = 0;
+    const PickOutcome picked = Pick([&] {
+        hint = static_cast<WindowHandle>(Hint()->winId());
+        Hint()->CornerTimer()->stop();  // so that it stays under the pointer
         EXPECT_TRUE(ProcessEventsUntil([&] {
             return desktop().WindowAt(Point{100, 100}) == hint;
         }));
         driver.Click(100, 100);
     });
     EXPECT_NE(hint, 0u);
-    EXPECT_EQ(picked, hint);
-    EXPECT_FALSE(desktop().WindowExists(picked));
+    EXPECT_EQ(picked.window, WindowTarget(hint));
+    EXPECT_FALSE(desktop().WindowExists(hint));
 }
 
 TEST_F(WindowPickerOnX, PointerHeldByAnotherProgramEndsThePickSayingWhy) {
@@ -354,28 +363,31 @@ TEST_F(WindowPickerOnX, PointerHeldByAnotherProgramEndsThePickSayingWhy) {
         TestSession(), HoldingThePointer(TitledWindow("Holder", Rect{1200, 700, 1300, 800})));
     QElapsedTimer timer;
     timer.start();
-    EXPECT_THROW(form->PickWindow(), std::runtime_error);
+    const PickOutcome refused = picker->Pick();
+    EXPECT_TRUE(refused.window.Empty());
+    EXPECT_NE(refused.failure.find("holding the mouse"), std::string::npos) << refused.failure;
     RecordProperty("refused_pick_ms", static_cast<int>(timer.elapsed()));
     std::printf("A pick with the pointer held elsewhere ended after %lld ms\n",
                 static_cast<long long>(timer.elapsed()));
-    EXPECT_FALSE(form->PickRunning());
+    EXPECT_FALSE(picker->Running());
     holder.reset();
 
     // Once the other program lets go, picking works again.
-    const WindowId picked = Pick([&] {
+    const PickOutcome picked = Pick([&] {
         EXPECT_TRUE(MoveAndSee(Centre(kPlainArea), kPlainTitle));
         driver.Click(Centre(kPlainArea).X, Centre(kPlainArea).Y);
     });
-    EXPECT_EQ(picked, plain->Id());
+    EXPECT_EQ(picked.window, WindowTarget(plain->Id()));
 }
 
 TEST_F(WindowPickerOnX, IdlePickSleepsUntilAnEventComes) {
     int wakeUps = 0;
+    QObject context;
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
-                     form.get(), [&] { ++wakeUps; });
+                     &context, [&] { ++wakeUps; });
     double cpuSeconds = 0;
     timespec start{};
-    const WindowId picked = Pick([&] {
+    const PickOutcome picked = Pick([&] {
         wakeUps = 0;
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
         QTimer::singleShot(2000, [&] {
@@ -386,7 +398,7 @@ TEST_F(WindowPickerOnX, IdlePickSleepsUntilAnEventComes) {
             driver.Click(kBareDesktop.X, kBareDesktop.Y, 3);
         });
     });
-    EXPECT_EQ(picked, 0u);
+    EXPECT_TRUE(picked.Cancelled());
     RecordProperty("idle_pick_cpu_ms", static_cast<int>(cpuSeconds * 1000));
     RecordProperty("idle_pick_wake_ups", wakeUps);
     std::printf("Two seconds of an idle pick: %.1f ms of CPU, %d wake-ups\n", cpuSeconds * 1000,
@@ -398,9 +410,9 @@ TEST_F(WindowPickerOnX, IdlePickSleepsUntilAnEventComes) {
 
 // Last in the file: quitting leaves the application's loop ended for good.
 TEST_F(WindowPickerOnX, QuittingDuringAPickReleasesTheGrab) {
-    const WindowId picked = Pick([] { QCoreApplication::exit(0); });
-    EXPECT_EQ(picked, 0u);
-    EXPECT_FALSE(form->PickRunning());
+    const PickOutcome picked = Pick([] { QCoreApplication::exit(0); });
+    EXPECT_TRUE(picked.Cancelled());
+    EXPECT_FALSE(picker->Running());
     // Another program can have the pointer now.
     EXPECT_NO_THROW(
         TestClientWindow(TestSession(), HoldingThePointer(TitledWindow("Next holder"))));

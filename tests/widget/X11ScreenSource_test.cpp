@@ -1,6 +1,6 @@
 // The screen source against real X servers: the session's own (depth 24, MIT-SHM), one
 // without MIT-SHM and one of depth 16, each with a pattern window at a known place.
-#include "platform/X11ScreenSource.h"
+#include "platform/x11/X11ScreenSource.h"
 #include "DisplayTestMain.h"
 #include "PatternClient.h"
 #include "TestPictures.h"

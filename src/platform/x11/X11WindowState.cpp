@@ -1,8 +1,8 @@
 // Requests to the window manager about the state of our own windows. They go to
 // the window manager itself rather than through the toolkit, whose own requests
 // also change hints that the window keeps for the next time it is mapped.
-#include "platform/X11Desktop.h"
-#include "platform/XcbReply.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/XcbReply.h"
 
 #include <xcb/xcb_icccm.h>
 
@@ -17,7 +17,7 @@ constexpr std::chrono::milliseconds kWithdrawalPoll{2};
 
 // A client message to the root window about one of our windows, the way ICCCM and
 // the window-manager hints ask clients to talk to the window manager.
-void X11Desktop::SendToWindowManager(WindowId window, const char* messageType,
+void X11Desktop::SendToWindowManager(WindowHandle window, const char* messageType,
                                      std::initializer_list<uint32_t> data) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/WindowSystem.h"
 
 #include <xcb/xcb.h>
 
@@ -9,8 +10,8 @@
 #include <map>
 #include <vector>
 
-// The desktop of the X server that Qt is connected to.
-class X11Desktop : public Desktop {
+// The desktop of the X server that Qt is connected to, and its windows.
+class X11Desktop : public Desktop, public WindowSystem {
 public:
     X11Desktop();
 
@@ -23,25 +24,26 @@ public:
     void MaximizeWindow(QWindow& window) override;
     void WaitForWithdrawal(QWindow& window, std::chrono::milliseconds limit) override;
 
-    WindowId WindowAt(Point p) const override;
-    std::string WindowTitle(WindowId w) const override;
-    std::optional<Rect> WindowRect(WindowId w) const override;
-    WindowId ForegroundWindow() const override;
-    WindowId DesktopWindow() const override;
-    bool WindowExists(WindowId w) const override;
-    void ActivateWindow(WindowId w) override;
+    WindowHandle WindowAt(Point p) const override;
+    std::string WindowTitle(WindowHandle w) const override;
+    std::optional<Rect> WindowRect(WindowHandle w) const override;
+    WindowHandle ForegroundWindow() const override;
+    WindowHandle DesktopWindow() const override;
+    bool WindowExists(WindowHandle w) const override;
+    void ActivateWindow(WindowHandle w) override;
+    WindowHandle HandleOf(QWindow& window) const override;
 
 private:
     xcb_atom_t Atom(const char* name) const;
-    WindowId TopmostRootChildAt(Point p) const;
-    WindowId ClientBelow(WindowId frame) const;
+    WindowHandle TopmostRootChildAt(Point p) const;
+    WindowHandle ClientBelow(WindowHandle frame) const;
     std::vector<xcb_window_t> ChildrenOf(const std::vector<xcb_window_t>& windows) const;
-    WindowId FirstWithWmState(const std::vector<xcb_window_t>& windows) const;
-    bool IsIconic(WindowId w) const;
-    std::optional<std::string> TextProperty(WindowId w, xcb_atom_t property) const;
-    WindowId RootChildAncestor(WindowId w) const;
-    std::optional<Rect> OuterGeometry(WindowId w) const;
-    void SendToWindowManager(WindowId window, const char* messageType,
+    WindowHandle FirstWithWmState(const std::vector<xcb_window_t>& windows) const;
+    bool IsIconic(WindowHandle w) const;
+    std::optional<std::string> TextProperty(WindowHandle w, xcb_atom_t property) const;
+    WindowHandle RootChildAncestor(WindowHandle w) const;
+    std::optional<Rect> OuterGeometry(WindowHandle w) const;
+    void SendToWindowManager(WindowHandle window, const char* messageType,
                              std::initializer_list<uint32_t> data);
 
     xcb_connection_t* connection_;

@@ -1,6 +1,6 @@
-#include "platform/X11HotkeyService.h"
+#include "platform/x11/X11HotkeyService.h"
 
-#include "platform/XcbReply.h"
+#include "platform/x11/XcbReply.h"
 
 #include <X11/keysym.h>
 #include <xcb/xcb_keysyms.h>

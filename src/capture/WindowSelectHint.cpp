@@ -1,4 +1,4 @@
-#include "capture/WindowSelectHintUnit.h"
+#include "capture/WindowSelectHint.h"
 
 #include <QCursor>
 #include <QFontMetrics>
@@ -52,14 +52,14 @@ void GrowToItsText(QLabel* label) {
 
 }  // namespace
 
-QPoint HintCornerPosition(int tag, const Rect& primaryScreen, QSize hintSize) {
-    if (tag == 0)
+QPoint HintCornerPosition(int corner, const Rect& primaryScreen, QSize hintSize) {
+    if (corner == 0)
         return QPoint(primaryScreen.Left + kCornerMargin, primaryScreen.Top + kCornerMargin);
     return QPoint(primaryScreen.Right - hintSize.width() - kCornerMargin,
                   primaryScreen.Bottom - hintSize.height() - kCornerMargin);
 }
 
-TfrmWindowSelectHint::TfrmWindowSelectHint(const Desktop& desktop)
+WindowSelectHint::WindowSelectHint(const Desktop& desktop)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       desktop_(desktop) {
     setObjectName("frmWindowSelectHint");
@@ -67,43 +67,41 @@ TfrmWindowSelectHint::TfrmWindowSelectHint(const Desktop& desktop)
     setFont(TahomaFont(11));
     FillBackground(this, Qt::red);
     CreateControls();
-    FormCreate();
+    MoveToCorner(0);  // FormCreate
 }
 
-void TfrmWindowSelectHint::CreateControls() {
-    pnlBackground = new QWidget(this);
-    pnlBackground->setObjectName("pnlBackground");
-    pnlBackground->setGeometry(8, 8, 224, 150);
-    FillBackground(pnlBackground, Qt::white);
+void WindowSelectHint::CreateControls() {
+    background_ = new QWidget(this);
+    background_->setObjectName("pnlBackground");
+    background_->setGeometry(8, 8, 224, 150);
+    FillBackground(background_, Qt::white);
 
-    Label1 = MakeLabel(pnlBackground, "Label1", QRect(8, 8, 209, 17), "Selected window: ", false);
-    Label1->setFont(TahomaFont(16));
-    Label3 = MakeLabel(pnlBackground, "Label3", QRect(8, 31, 209, 82), "None", true);
-    Label2 = MakeLabel(pnlBackground, "Label2", QRect(8, 119, 209, 14),
-                       "Click on selected window to capture it", true);
-    Label4 = MakeLabel(pnlBackground, "Label4", QRect(8, 131, 209, 14),
-                       "Or click the right mouse button to cancel", true);
-    for (QLabel* label : {Label1, Label2, Label4}) GrowToItsText(label);
+    caption_ = MakeLabel(background_, "Label1", QRect(8, 8, 209, 17), "Selected window: ", false);
+    caption_->setFont(TahomaFont(16));
+    title_ = MakeLabel(background_, "Label3", QRect(8, 31, 209, 82), "None", true);
+    clickHint_ = MakeLabel(background_, "Label2", QRect(8, 119, 209, 14),
+                           "Click on selected window to capture it", true);
+    cancelHint_ = MakeLabel(background_, "Label4", QRect(8, 131, 209, 14),
+                            "Or click the right mouse button to cancel", true);
+    for (QLabel* label : {caption_, clickHint_, cancelHint_}) GrowToItsText(label);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(kTimerInterval);
-    connect(Timer1, &QTimer::timeout, this, &TfrmWindowSelectHint::Timer1Timer);
-    Timer1->start();
+    cornerTimer_ = new QTimer(this);
+    cornerTimer_->setObjectName("Timer1");
+    cornerTimer_->setInterval(kTimerInterval);
+    connect(cornerTimer_, &QTimer::timeout, this, &WindowSelectHint::MoveAwayFromThePointer);
+    cornerTimer_->start();
 }
 
-void TfrmWindowSelectHint::FormCreate() {
-    Tag = 0;
-    move(HintCornerPosition(Tag, desktop_.PrimaryScreenRect(), size()));
+void WindowSelectHint::MoveAwayFromThePointer() {
+    if (IsMouseOver()) MoveToCorner(corner_ != 0 ? 0 : 1);
 }
 
-void TfrmWindowSelectHint::Timer1Timer() {
-    if (!IsMouseOver()) return;
-    Tag = Tag != 0 ? 0 : 1;
-    move(HintCornerPosition(Tag, desktop_.PrimaryScreenRect(), size()));
+void WindowSelectHint::MoveToCorner(int corner) {
+    corner_ = corner;
+    move(HintCornerPosition(corner_, desktop_.PrimaryScreenRect(), size()));
 }
 
-bool TfrmWindowSelectHint::IsMouseOver() const {
+bool WindowSelectHint::IsMouseOver() const {
     // QRect's right and bottom are the last pixels inside.
     return frameGeometry().contains(QCursor::pos());
 }

@@ -1,6 +1,6 @@
-#include "platform/X11ScreenSource.h"
+#include "platform/x11/X11ScreenSource.h"
 
-#include "platform/XcbReply.h"
+#include "platform/x11/XcbReply.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

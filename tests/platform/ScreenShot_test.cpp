@@ -1,4 +1,4 @@
-#include "capture/ScreenShot.h"
+#include "platform/ScreenShot.h"
 
 #include "TestPictures.h"
 #include "platform/FakeDesktop.h"
@@ -31,8 +31,8 @@ protected:
 };
 
 TEST_F(ScreenShotTest, ScreenShotCoversTheWholeDesktopFromItsNegativeCorner) {
-    TScreenShot shot(source, desktop);
-    EXPECT_EQ(shot.GetArea(), desktop.desktopRect);
+    ScreenShot shot(source, desktop);
+    EXPECT_EQ(shot.Area(), desktop.desktopRect);
     EXPECT_EQ(shot.Window(), 0u);
     ASSERT_EQ(shot.Width(), 7);
     ASSERT_EQ(shot.Height(), 5);
@@ -42,8 +42,8 @@ TEST_F(ScreenShotTest, ScreenShotCoversTheWholeDesktopFromItsNegativeCorner) {
 
 TEST_F(ScreenShotTest, WindowShotTakesTheOuterRectangle) {
     desktop.AddWindow(42, Rect{-1, 0, 2, 3}, "framed");
-    TScreenShot shot(source, desktop, 42);
-    EXPECT_EQ(shot.GetArea(), (Rect{-1, 0, 2, 3}));
+    ScreenShot shot(source, desktop, 42);
+    EXPECT_EQ(shot.Area(), (Rect{-1, 0, 2, 3}));
     EXPECT_EQ(shot.Window(), 42u);
     ASSERT_EQ(shot.Width(), 3);
     ASSERT_EQ(shot.Height(), 3);
@@ -54,7 +54,7 @@ TEST_F(ScreenShotTest, WindowShotTakesTheOuterRectangle) {
 
 TEST_F(ScreenShotTest, WindowPartlyOffTheScreenKeepsItsSizeWithBlackOutside) {
     desktop.AddWindow(7, Rect{2, 3, 6, 6}, "off the corner");
-    TScreenShot shot(source, desktop, 7);
+    ScreenShot shot(source, desktop, 7);
     ASSERT_EQ(shot.Width(), 4);
     ASSERT_EQ(shot.Height(), 3);
     EXPECT_EQ(shot.Pixel(0, 0), ScreenAt(2, 3));
@@ -66,7 +66,7 @@ TEST_F(ScreenShotTest, WindowPartlyOffTheScreenKeepsItsSizeWithBlackOutside) {
 
 TEST_F(ScreenShotTest, EveryPixelIsOpaque) {
     source.screen.Fill(MakeColor32(10, 20, 30, 0));
-    TScreenShot shot(source, desktop);
+    ScreenShot shot(source, desktop);
     for (int y = 0; y < shot.Height(); ++y)
         for (int x = 0; x < shot.Width(); ++x) ASSERT_EQ(AlphaOf(shot.Pixel(x, y)), 255);
 }
@@ -74,8 +74,8 @@ TEST_F(ScreenShotTest, EveryPixelIsOpaque) {
 TEST_F(ScreenShotTest, ZeroSizedAreasGiveEmptyPicturesWithoutReadingTheScreen) {
     desktop.AddWindow(11, Rect{0, 0, 0, 3}, "no width");
     desktop.AddWindow(12, Rect{0, 0, 3, 0}, "no height");
-    for (WindowId window : {11u, 12u, 99u /* gone */}) {
-        TScreenShot shot(source, desktop, window);
+    for (WindowHandle window : {11u, 12u, 99u /* gone */}) {
+        ScreenShot shot(source, desktop, window);
         EXPECT_TRUE(shot.Empty()) << window;
     }
     EXPECT_TRUE(source.grabbedAreas.empty());
@@ -86,8 +86,8 @@ TEST_F(ScreenShotTest, AreaTooLargeToHoldIsAClearError) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     desktop.AddWindow(11, Rect{kMin, kMin, kMax, kMax}, "the whole plane");
     desktop.AddWindow(12, Rect{0, 0, 200000, 200000}, "forty gigapixels");
-    for (WindowId window : {11u, 12u})
-        EXPECT_THROW(TScreenShot(source, desktop, window), PictureTooLarge) << window;
+    for (WindowHandle window : {11u, 12u})
+        EXPECT_THROW(ScreenShot(source, desktop, window), PictureTooLarge) << window;
     EXPECT_TRUE(source.grabbedAreas.empty());
 }
 

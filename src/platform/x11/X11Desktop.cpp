@@ -1,6 +1,6 @@
-#include "platform/X11Desktop.h"
+#include "platform/x11/X11Desktop.h"
 
-#include "platform/XcbReply.h"
+#include "platform/x11/XcbReply.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -70,6 +70,8 @@ xcb_screen_t* QtXcbScreen() {
 
 xcb_window_t NativeWindow(QWindow& window) { return static_cast<xcb_window_t>(window.winId()); }
 
+WindowHandle X11Desktop::HandleOf(QWindow& window) const { return NativeWindow(window); }
+
 X11Desktop::X11Desktop() : connection_(QtXcbConnection()), root_(QtXcbScreen()->root) {}
 
 Rect X11Desktop::DesktopRect() const {
@@ -105,16 +107,16 @@ xcb_atom_t X11Desktop::Atom(const char* name) const {
     return reply->atom;
 }
 
-WindowId X11Desktop::WindowAt(Point p) const {
-    WindowId rootChild = TopmostRootChildAt(p);
+WindowHandle X11Desktop::WindowAt(Point p) const {
+    WindowHandle rootChild = TopmostRootChildAt(p);
     if (rootChild == 0) return 0;
     // An override-redirect window, or one no window manager manages, has no client
     // below it: it is the top-level window itself.
-    WindowId client = ClientBelow(rootChild);
+    WindowHandle client = ClientBelow(rootChild);
     return client ? client : rootChild;
 }
 
-WindowId X11Desktop::TopmostRootChildAt(Point p) const {
+WindowHandle X11Desktop::TopmostRootChildAt(Point p) const {
     auto tree = XcbGet(connection_, xcb_query_tree(connection_, root_), xcb_query_tree_reply);
     if (!tree) return 0;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -126,7 +128,7 @@ WindowId X11Desktop::TopmostRootChildAt(Point p) const {
         attributeCookies[i] = xcb_get_window_attributes(connection_, children[i]);
         geometryCookies[i] = xcb_get_geometry(connection_, children[i]);
     }
-    WindowId found = 0;
+    WindowHandle found = 0;
     // The children come bottom first; every reply is collected, so none is left over.
     for (int i = count - 1; i >= 0; --i) {
         auto attributes = XcbGet(connection_, attributeCookies[i], xcb_get_window_attributes_reply);
@@ -146,12 +148,12 @@ WindowId X11Desktop::TopmostRootChildAt(Point p) const {
 }
 
 // The first window of `windows` that carries WM_STATE; 0 if none.
-WindowId X11Desktop::FirstWithWmState(const std::vector<xcb_window_t>& windows) const {
+WindowHandle X11Desktop::FirstWithWmState(const std::vector<xcb_window_t>& windows) const {
     const xcb_atom_t wmState = Atom("WM_STATE");
     std::vector<xcb_get_property_cookie_t> cookies;
     for (xcb_window_t w : windows)
         cookies.push_back(xcb_get_property(connection_, 0, w, wmState, wmState, 0, 0));
-    WindowId found = 0;
+    WindowHandle found = 0;
     for (size_t i = 0; i < windows.size(); ++i) {
         auto reply = XcbGet(connection_, cookies[i], xcb_get_property_reply);
         if (!found && reply && reply->type == wmState) found = windows[i];
@@ -159,7 +161,7 @@ WindowId X11Desktop::FirstWithWmState(const std::vector<xcb_window_t>& windows) 
     return found;
 }
 
-bool X11Desktop::IsIconic(WindowId w) const {
+bool X11Desktop::IsIconic(WindowHandle w) const {
     const xcb_atom_t wmState = Atom("WM_STATE");
     auto reply = XcbGet(connection_, xcb_get_property(connection_, 0, w, wmState, wmState, 0, 1),
                         xcb_get_property_reply);
@@ -169,10 +171,10 @@ bool X11Desktop::IsIconic(WindowId w) const {
 }
 
 // The window carrying WM_STATE at or below `frame`, searched level by level; 0 if none.
-WindowId X11Desktop::ClientBelow(WindowId frame) const {
+WindowHandle X11Desktop::ClientBelow(WindowHandle frame) const {
     std::vector<xcb_window_t> level{frame};
     for (int depth = 0; depth < kMaxClientDepth && !level.empty(); ++depth) {
-        if (WindowId client = FirstWithWmState(level)) return client;
+        if (WindowHandle client = FirstWithWmState(level)) return client;
         level = ChildrenOf(level);
     }
     return 0;
@@ -192,7 +194,7 @@ std::vector<xcb_window_t> X11Desktop::ChildrenOf(const std::vector<xcb_window_t>
     return children;
 }
 
-std::optional<std::string> X11Desktop::TextProperty(WindowId w, xcb_atom_t property) const {
+std::optional<std::string> X11Desktop::TextProperty(WindowHandle w, xcb_atom_t property) const {
     auto reply = XcbGet(connection_,
                         xcb_get_property(connection_, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
                                          kMaxTitleLength),
@@ -204,7 +206,7 @@ std::optional<std::string> X11Desktop::TextProperty(WindowId w, xcb_atom_t prope
     return std::string(value, length);
 }
 
-std::string X11Desktop::WindowTitle(WindowId w) const {
+std::string X11Desktop::WindowTitle(WindowHandle w) const {
     if (w == 0) return {};
     if (auto title = TextProperty(w, Atom("_NET_WM_NAME"))) return *title;
     return TextProperty(w, XCB_ATOM_WM_NAME).value_or(std::string());
@@ -212,7 +214,7 @@ std::string X11Desktop::WindowTitle(WindowId w) const {
 
 // The ancestor of `w` that is a child of the root (w itself for a root child); 0 when
 // the window has gone.
-WindowId X11Desktop::RootChildAncestor(WindowId w) const {
+WindowHandle X11Desktop::RootChildAncestor(WindowHandle w) const {
     for (int depth = 0; depth < kMaxClientDepth + 1; ++depth) {
         auto tree = XcbGet(connection_, xcb_query_tree(connection_, w), xcb_query_tree_reply);
         if (!tree) return 0;
@@ -222,7 +224,7 @@ WindowId X11Desktop::RootChildAncestor(WindowId w) const {
     return 0;
 }
 
-std::optional<Rect> X11Desktop::OuterGeometry(WindowId w) const {
+std::optional<Rect> X11Desktop::OuterGeometry(WindowHandle w) const {
     auto geometry = XcbGet(connection_, xcb_get_geometry(connection_, w), xcb_get_geometry_reply);
     auto origin = XcbGet(connection_, xcb_translate_coordinates(connection_, w, root_, 0, 0),
                          xcb_translate_coordinates_reply);
@@ -233,10 +235,10 @@ std::optional<Rect> X11Desktop::OuterGeometry(WindowId w) const {
                 top + geometry->height + 2 * geometry->border_width};
 }
 
-std::optional<Rect> X11Desktop::WindowRect(WindowId w) const {
+std::optional<Rect> X11Desktop::WindowRect(WindowHandle w) const {
     if (w == 0) return std::nullopt;
     if (w == root_) return OuterGeometry(w);
-    WindowId rootChild = RootChildAncestor(w);
+    WindowHandle rootChild = RootChildAncestor(w);
     if (rootChild == 0) return std::nullopt;
     // A top-level window takes in the frame the window manager put around it; a
     // control inside a window is just itself.
@@ -244,25 +246,25 @@ std::optional<Rect> X11Desktop::WindowRect(WindowId w) const {
     return OuterGeometry(topLevel ? rootChild : w);
 }
 
-WindowId X11Desktop::ForegroundWindow() const {
+WindowHandle X11Desktop::ForegroundWindow() const {
     auto reply = XcbGet(
         connection_,
         xcb_get_property(connection_, 0, root_, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
         xcb_get_property_reply);
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return 0;
-    WindowId active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    WindowHandle active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
     return active != 0 && WindowExists(active) ? active : 0;
 }
 
-WindowId X11Desktop::DesktopWindow() const { return root_; }
+WindowHandle X11Desktop::DesktopWindow() const { return root_; }
 
-bool X11Desktop::WindowExists(WindowId w) const {
+bool X11Desktop::WindowExists(WindowHandle w) const {
     if (w == 0) return false;
     return XcbGet(connection_, xcb_get_window_attributes(connection_, w),
                   xcb_get_window_attributes_reply) != nullptr;
 }
 
-void X11Desktop::ActivateWindow(WindowId w) {
+void X11Desktop::ActivateWindow(WindowHandle w) {
     if (w == 0 || w == root_) return;
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     XcbCheck(connection_,

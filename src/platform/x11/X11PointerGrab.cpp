@@ -1,7 +1,7 @@
-#include "platform/X11PointerGrab.h"
+#include "platform/x11/X11PointerGrab.h"
 
-#include "platform/X11Desktop.h"
-#include "platform/XcbReply.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/XcbReply.h"
 
 #include <xcb/xcb_cursor.h>
 #include <QAbstractNativeEventFilter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/HotkeyService.h"
-#include "platform/X11KeyGrabs.h"
+#include "platform/x11/X11KeyGrabs.h"
 
 #include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>

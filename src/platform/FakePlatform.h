@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/FakeDesktop.h"
+#include "platform/FakeHotkeyService.h"
+#include "platform/FakePointerGrabber.h"
+#include "platform/FakeScreenSource.h"
+#include "platform/GrabbingCaptureBackend.h"
+#include "platform/Platform.h"
+
+#include <memory>
+
+// Platform services for tests without an X server: the grabbing capture back end over
+// a fake desktop, screen and pointer, and fake hotkeys. The fakes stay reachable by
+// their own types; the desktop's screen covers the desktop rectangle.
+class FakePlatform {
+public:
+    FakePlatform() {
+        auto desktopOwner = std::make_unique<FakeDesktop>();
+        auto hotkeysOwner = std::make_unique<FakeHotkeyService>();
+        desktop = desktopOwner.get();
+        hotkeys = hotkeysOwner.get();
+        platform.desktop = std::move(desktopOwner);
+        platform.hotkeys = std::move(hotkeysOwner);
+        platform.capture = std::make_unique<GrabbingCaptureBackend>(*desktop, screen, pointer);
+        screen.screenRect = desktop->desktopRect;
+    }
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
+
+    FakeScreenSource screen;
+    FakePointerGrabber pointer;
+    Platform platform;  // after the fakes it works on, so it goes first
+    FakeDesktop* desktop;
+    FakeHotkeyService* hotkeys;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/GrabbingCaptureBackend.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11PointerGrab.h"
+#include "platform/x11/X11ScreenSource.h"
+
+// The services the X11 capture back end is made of, made before it.
+struct X11CaptureServices {
+    X11CaptureServices();
+    X11Desktop windows;
+    X11ScreenSource screen;
+    X11PointerGrabber pointer;
+};
+
+// Captures of an X server's screen: the root window read over the requested rectangle,
+// windows found in the window tree, the pick by an active grab of the pointer.
+class X11CaptureBackend : private X11CaptureServices, public GrabbingCaptureBackend {
+public:
+    X11CaptureBackend();
+};
