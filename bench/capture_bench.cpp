@@ -141,7 +141,7 @@ void BM_CaptureScreenCommand(benchmark::State& state) {
     QCoreApplication::processEvents();
     for (auto _ : state) {
         form.Capture().CaptureScreen();
-        form.imgScreenShot->repaint();
+        form.PictureView()->repaint();
     }
 }
 BENCHMARK(BM_CaptureScreenCommand)->Unit(benchmark::kMillisecond)->UseRealTime();

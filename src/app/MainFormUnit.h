@@ -141,18 +141,6 @@ public:
     PickerBox* ColorPicker() const { return colorPicker_; }
     PickerBox* WidthPicker() const { return widthPicker_; }
 
-    // Forwards to the document for the capture, save, hand-off, tray and roll-up code
-    // that still reaches the picture through the window.
-    EditorState& Editor = document_.State();
-    ::UndoHistory& UndoHistory = document_.History();
-    ImageView*& imgScreenShot = pictureView_;
-    bool HasSelection() const { return document_.HasSelection(); }
-    void ClearSelection() { document_.ClearSelection(); }
-    void NormaliseSelection() { document_.NormaliseSelection(); }
-    void PushUndo() { document_.PushUndo(); }
-    void PopUndo() { document_.PopUndo(); }
-    int UndoCount() const { return document_.UndoCount(); }
-
     // The enabled, checked and shown states of the commands and controls, from the roll
     // state and the document's state.
     void UpdateCommandState();

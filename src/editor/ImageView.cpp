@@ -32,11 +32,6 @@ void ImageView::ShowDocument(PictureDocument& document) {
 
 const Bitmap32& ImageView::Picture() const { return document_ ? document_->Picture() : kNoPicture; }
 
-ObservedBitmap& ImageView::Bitmap() {
-    Q_ASSERT(document_);
-    return document_->Picture();
-}
-
 ViewGeometry ImageView::Geometry() const {
     const Bitmap32& picture = Picture();
     return {width(), height(), picture.Width(), picture.Height()};

@@ -30,8 +30,6 @@ public:
     void ShowDocument(PictureDocument& document);
     // The picture shown.
     const Bitmap32& Picture() const;
-    // The document's picture, for callers that still assign pictures through the view.
-    ObservedBitmap& Bitmap();
 
     // The sizes the mapping between view and picture pixels works from, as they stand.
     ViewGeometry Geometry() const;

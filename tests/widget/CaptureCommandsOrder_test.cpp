@@ -43,7 +43,7 @@ protected:
     std::string Moment(const std::string& what) {
         return what + (form->isVisible() ? " shown" : " hidden");
     }
-    const Bitmap32& Picture() { return form->imgScreenShot->Bitmap(); }
+    const Bitmap32& Picture() { return form->Document().Picture(); }
 
     FakePlatform fake;
     Platform& platform = fake.platform;
@@ -76,12 +76,12 @@ TEST_F(CaptureOrderTest, FirstShowingRegistersTheThreeHotkeysInOrderOnce) {
 
 TEST_F(CaptureOrderTest, EveryCaptureAddsOneUndoEntryOnlyOverAPicture) {
     form->Capture().CaptureScreen();
-    EXPECT_EQ(form->UndoCount(), 0) << "nothing to keep over the empty start";
+    EXPECT_EQ(form->Document().UndoCount(), 0) << "nothing to keep over the empty start";
     form->Capture().CaptureScreen();
-    EXPECT_EQ(form->UndoCount(), 1);
+    EXPECT_EQ(form->Document().UndoCount(), 1);
     form->Capture().CaptureWindow(WindowTarget(kOther));
-    EXPECT_EQ(form->UndoCount(), 2);
-    form->PopUndo();
+    EXPECT_EQ(form->Document().UndoCount(), 2);
+    form->Document().PopUndo();
     EXPECT_EQ(Picture(), source->screen) << "undo gives back the screen shot";
 }
 
@@ -93,7 +93,7 @@ TEST_F(CaptureOrderTest, ScreenCaptureHidesWaitsGrabsShowsAndUnrolls) {
     EXPECT_EQ(Picture(), source->screen);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->RollTag(), 1);
-    EXPECT_FALSE(form->HasSelection());
+    EXPECT_FALSE(form->Document().HasSelection());
     EXPECT_EQ(hotkeys->discards, 1) << "hotkeys pressed meanwhile are dropped";
 }
 

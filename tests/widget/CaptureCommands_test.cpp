@@ -83,15 +83,15 @@ protected:
     }
     // Presses the chord and waits until the capture has put a new picture in the view.
     void PressAndWaitForShot(const std::string& chord) {
-        form->imgScreenShot->Bitmap() = MarkerPicture();
+        form->Document().Picture() = MarkerPicture();
         driver->Run({"xdotool", "key", chord});
-        ASSERT_TRUE(PumpUntil([this] { return form->imgScreenShot->Bitmap() != MarkerPicture(); }))
+        ASSERT_TRUE(PumpUntil([this] { return form->Document().Picture() != MarkerPicture(); }))
             << chord << " took no shot";
         // Shown again in front: the window manager has made it, or the dialog it has
         // open, the active window.
         ASSERT_TRUE(PumpUntil([this] { return OursIsActive(); }));
     }
-    const Bitmap32& Picture() { return form->imgScreenShot->Bitmap(); }
+    const Bitmap32& Picture() { return form->Document().Picture(); }
     bool OursIsActive() {
         const unsigned long active = driver->ActiveWindow();
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -108,10 +108,10 @@ protected:
 
 TEST_F(CaptureCommandsTest, PrintScreenTakesTheDesktopPixelExactlyWithoutTheMainWindow) {
     FocusPattern();
-    form->UndoHistory = UndoHistory();  // room for one more entry
-    const int undoBefore = form->UndoCount();
+    form->Document().History() = UndoHistory();  // room for one more entry
+    const int undoBefore = form->Document().UndoCount();
     PressAndWaitForShot("Print");
-    EXPECT_EQ(form->UndoCount(), undoBefore + 1) << "the picture before is kept";
+    EXPECT_EQ(form->Document().UndoCount(), undoBefore + 1) << "the picture before is kept";
     ASSERT_EQ(Picture().Width(), 1920);
     ASSERT_EQ(Picture().Height(), 1080);
     const Rect client = PatternClientRect();
@@ -294,14 +294,14 @@ TEST_F(CaptureCommandsTest, WindowClosedDuringTheWaitLeavesThePictureAndTheProgr
     form->RestoreClick();
     form->activateWindow();
     ASSERT_TRUE(PumpUntil([this] { return driver->ActiveWindow() == form->winId(); }));
-    form->imgScreenShot->Bitmap() = MarkerPicture();
-    form->UndoHistory = UndoHistory();  // room for one more entry
-    const int undoBefore = form->UndoCount();
+    form->Document().Picture() = MarkerPicture();
+    form->Document().History() = UndoHistory();  // room for one more entry
+    const int undoBefore = form->Document().UndoCount();
 
     form->Capture().CaptureWindow(WindowTarget(closing.Window()));  // activating it closes it
     EXPECT_TRUE(closing.Process().Wait(5s).has_value()) << "the client ended";
     EXPECT_EQ(Picture(), MarkerPicture());
-    EXPECT_EQ(form->UndoCount(), undoBefore + 1) << "a copy of the unchanged picture";
+    EXPECT_EQ(form->Document().UndoCount(), undoBefore + 1) << "a copy of the unchanged picture";
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->Capture().Running());
     FocusPattern();

@@ -43,7 +43,7 @@ protected:
         form = std::make_unique<TfrmPMDMain>(*platform);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->imgScreenShot->Bitmap() = picture;
+        form->Document().Picture() = picture;
         form->SetImageShown(true, false);
     }
 
@@ -77,7 +77,7 @@ protected:
                WaitUntil([&] { return desktop.WindowViewable(form->winId()); }, 5s);
     }
 
-    const Bitmap32& Shown() const { return form->imgScreenShot->Bitmap(); }
+    const Bitmap32& Shown() const { return form->Document().Picture(); }
 
     // An odd size with red on blue, unlike anything a capture gives.
     const Bitmap32 picture = MakePatternPicture(37, 21);
@@ -104,7 +104,8 @@ TEST_F(FaultsTest, AWindowThatGoesBetweenPickAndShotLeavesThePictureAsItWas) {
     EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
     EXPECT_TRUE(MainWindowShown());
     EXPECT_EQ(Shown(), picture);
-    EXPECT_EQ(form->UndoCount(), 1) << "the copy taken before the shot stays in the history";
+    EXPECT_EQ(form->Document().UndoCount(), 1)
+        << "the copy taken before the shot stays in the history";
 }
 
 TEST_F(FaultsTest, AWindowHalfOffTheScreenIsCapturedWholeWithTheHiddenPartBlack) {
@@ -127,7 +128,7 @@ TEST_F(FaultsTest, AWindowHalfOffTheScreenIsCapturedWholeWithTheHiddenPartBlack)
     EXPECT_EQ(Shown().Pixel(lastOnScreen, y), kTestClientTopLeft | 0xFF000000u);
     for (int x = lastOnScreen + 1; x < Shown().Width(); ++x)
         ASSERT_EQ(Shown().Pixel(x, y), MakeColor32(0, 0, 0)) << "column " << x;
-    EXPECT_EQ(form->UndoCount(), 1);
+    EXPECT_EQ(form->Document().UndoCount(), 1);
 }
 
 // Someone else has the pointer when a pick starts.
@@ -146,7 +147,7 @@ TEST_P(PointerHeldTest, ThePickIsRefusedWithAMessageAndWorksOnceThePointerIsFree
     EXPECT_TRUE(ToldAbout(told, "holding the mouse")) << told.join("\n").toStdString();
     EXPECT_TRUE(MainWindowShown());
     EXPECT_EQ(Shown(), picture);
-    EXPECT_EQ(form->UndoCount(), 0);
+    EXPECT_EQ(form->Document().UndoCount(), 0);
 
     GetParam().release(desktop);
     holder.reset();
@@ -157,7 +158,7 @@ TEST_P(PointerHeldTest, ThePickIsRefusedWithAMessageAndWorksOnceThePointerIsFree
     PickAt(900, 700);
     EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
     EXPECT_NE(Shown(), picture) << "the pick works again";
-    EXPECT_EQ(form->UndoCount(), 1);
+    EXPECT_EQ(form->Document().UndoCount(), 1);
 }
 
 std::unique_ptr<TestClientWindow> PressOver(DesktopDriver& desktop, std::optional<Rect> window) {
@@ -209,7 +210,7 @@ TEST_F(FaultsTest, WhileAnotherClientHoldsTheKeyboardCommandsWorkAndHotkeysComeB
     EXPECT_TRUE(MainWindowShown());
 
     holder.reset();
-    form->imgScreenShot->Bitmap() = picture;
+    form->Document().Picture() = picture;
     desktop.Key("Print");
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -226,7 +227,7 @@ TEST_F(FaultsTest, AFullDiskDuringASaveIsToldAndLosesNeitherThePictureNorTheOldF
     MountedTmpfs disk(folder.Path(), "size=256k,mode=0755");
     if (!disk.Ok()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
     const Bitmap32 big = MakeNoisePicture(400, 300);  // 480 kB as a bitmap
-    form->imgScreenShot->Bitmap() = big;
+    form->Document().Picture() = big;
     const std::string path = folder.Path() + "/shot.bmp";
     std::ofstream(path) << "the old file";
 
@@ -268,7 +269,7 @@ TEST_P(TempFolderTest, EachHandOffTellsWhyAndLeavesNothingBehind) {
     ScopedEnvironment environment;
     environment.Set("TMPDIR", folder.Path());
     const Bitmap32 big = MakeNoisePicture(400, 300);  // far more than 64 kB in any format
-    form->imgScreenShot->Bitmap() = big;
+    form->Document().Picture() = big;
 
     for (QAction* handOff : {form->actOpenInEditor, form->actSendViaEmail}) {
         told.clear();

@@ -68,7 +68,7 @@ protected:
         countingShell = shell.get();
         platform->shell = std::move(shell);
         form = std::make_unique<TfrmPMDMain>(*platform);
-        form->imgScreenShot->Bitmap() = picture;
+        form->Document().Picture() = picture;
         form->SetImageShown(true, false);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -198,7 +198,7 @@ TEST_F(HandOffTest, MailReachesTheRegisteredMailProgramThroughXdgEmail) {
 }
 
 TEST_F(HandOffTest, EmptyPictureHandsNothingOff) {
-    form->imgScreenShot->Bitmap() = Bitmap32();
+    form->Document().Picture() = Bitmap32();
     form->actOpenInEditorExecute();
     form->actSendViaEmailExecute();
     QCoreApplication::sendPostedEvents();  // and whatever the commands left for later

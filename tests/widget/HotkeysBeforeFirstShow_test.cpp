@@ -21,14 +21,14 @@ TEST(HotkeysBeforeFirstShow, NoneIsHeldUntilTheWindowIsFirstShown) {
     for (uint16_t modifiers : kChords) EXPECT_TRUE(probe.CanGrabPrint(modifiers)) << modifiers;
     driver.Run({"xdotool", "key", "Print"});
     ASSERT_TRUE(marker.PumpUntilHandled()) << "the Print has come";
-    EXPECT_TRUE(form.imgScreenShot->Bitmap().Empty());
+    EXPECT_TRUE(form.Document().Picture().Empty());
     EXPECT_EQ(form.hotkeyDispatch().screenHotkey(), 0u);
 
     form.show();
     ASSERT_TRUE(PumpUntil([&] { return driver.WindowViewable(form.winId()); }));
     for (uint16_t modifiers : kChords) EXPECT_FALSE(probe.CanGrabPrint(modifiers)) << modifiers;
     driver.Run({"xdotool", "key", "Print"});
-    EXPECT_TRUE(PumpUntil([&] { return !form.imgScreenShot->Bitmap().Empty(); }));
+    EXPECT_TRUE(PumpUntil([&] { return !form.Document().Picture().Empty(); }));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class SaveCommandTest : public PictureWindowTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(PictureWindowTest::SetUp());
-        form->imgScreenShot->Bitmap() = MakePatternPicture(7, 5);
+        form->Document().Picture() = MakePatternPicture(7, 5);
         form->SetImageShown(true, false);
     }
 
@@ -106,7 +106,7 @@ TEST_F(SaveCommandTest, AnErrorIsShownNamingTheFileAndTheCommandGoesOn) {
 }
 
 TEST_F(SaveCommandTest, AnEmptyPictureOpensNoDialog) {
-    form->imgScreenShot->Bitmap() = Bitmap32();
+    form->Document().Picture() = Bitmap32();
     Save(0, folder.Path() + "/never.bmp");
     EXPECT_EQ(dialogsShown, 0);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/never.bmp"));

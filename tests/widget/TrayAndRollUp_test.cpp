@@ -72,7 +72,7 @@ protected:
     // What a capture does around its picture: hide, take the picture, show it.
     void Capture(int width, int height) {
         form->MinimizeClick();
-        form->imgScreenShot->Bitmap() = MakeScreenshotLikePicture(width, height);
+        form->Document().Picture() = MakeScreenshotLikePicture(width, height);
         form->SetImageShown(true, false);
         form->RestoreClick();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -130,21 +130,21 @@ TEST_F(TrayAndRollUpTest, HidingDuringASelectionDragEndsItWithTheCornersOrdered)
     ShowForm();
     Capture(640, 480);
     ASSERT_TRUE(WaitActive());
-    ImageView* view = form->imgScreenShot;
+    ImageView* view = form->PictureView();
     const QPoint pressed = view->rect().center();
     QTest::mousePress(view, Qt::LeftButton, {}, pressed);
     QTest::mouseMove(view, pressed - QPoint(150, 100));  // up and to the left
-    const Rect dragged = form->Editor.SelectionRect;
-    ASSERT_TRUE(form->Editor.Selecting);
+    const Rect dragged = form->Document().Selection();
+    ASSERT_TRUE(form->Document().Selecting());
     ASSERT_GT(dragged.Left, dragged.Right) << "the corners are not in order during the drag";
     ASSERT_GT(dragged.Top, dragged.Bottom);
 
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : form.get(), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->Editor.Selecting);
-    EXPECT_FALSE(form->Editor.Drawing);
-    EXPECT_EQ(form->Editor.SelectionRect,
+    EXPECT_FALSE(form->Document().Selecting());
+    EXPECT_FALSE(form->Document().Drawing());
+    EXPECT_EQ(form->Document().Selection(),
               (Rect{dragged.Right, dragged.Bottom, dragged.Left, dragged.Top}))
         << "the selection as far as it got";
     EXPECT_TRUE(form->actCrop->isEnabled()) << "the commands follow the ended drag";
@@ -244,7 +244,7 @@ TEST_F(TrayAndRollUpTest, UnrollingAMaximisedWindowHidesAndShowsItAndDoesNotPlac
         },
         10s));
     EventCounter events(form.get(), {QEvent::Hide, QEvent::Show});
-    form->imgScreenShot->Bitmap() = MakeScreenshotLikePicture(1920, 1080);
+    form->Document().Picture() = MakeScreenshotLikePicture(1920, 1080);
     form->SetImageShown(true, false);
     EXPECT_EQ(events.Count(QEvent::Hide), 1);
     EXPECT_EQ(events.Count(QEvent::Show), 1);

@@ -100,7 +100,7 @@ TEST(TwoMonitors, ScreenCaptureTakesTheBoundingRectangleOfBoth) {
     form.show();
     ASSERT_TRUE(PumpUntil([&] { return driver.WindowViewable(form.winId()); }));
     form.Capture().CaptureScreen();
-    const Bitmap32& picture = form.imgScreenShot->Bitmap();
+    const Bitmap32& picture = form.Document().Picture();
     ASSERT_EQ(picture.Width(), 1920);
     ASSERT_EQ(picture.Height(), 1080);
     EXPECT_EQ(CopyOf(picture, client), MakePatternPicture(601, 401));
