@@ -35,6 +35,8 @@ class WindowVisibility;
 class TfrmPMDMain : public QMainWindow {
     Q_OBJECT
 public:
+    // The window's controllers take the platform's services as they are made: the platform
+    // offers every one of them and outlives the window.
     explicit TfrmPMDMain(Platform& platform);
     ~TfrmPMDMain() override;
 

@@ -3,7 +3,9 @@
 #include "app/MainFormUnit.h"
 #include "capture/WindowSelectHintUnit.h"
 #include "platform/FakeDesktop.h"
+#include "platform/FakeHotkeyService.h"
 #include "platform/FakePointerGrabber.h"
+#include "platform/FakeShell.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,8 @@ protected:
         desktop->AddWindow(kAtRightEdge, Rect{1800, 0, 1920, 100}, "Edge");
         platform.desktop = std::move(fakeDesktop);
         platform.pointerGrabber = std::move(fakeGrabber);
+        platform.shell = std::make_unique<FakeShell>();
+        platform.hotkeys = std::make_unique<FakeHotkeyService>();
         form = std::make_unique<TfrmPMDMain>(platform);
     }
 

@@ -8,6 +8,7 @@
 #include "platform/FakeHotkeyService.h"
 #include "platform/FakePointerGrabber.h"
 #include "platform/FakeScreenSource.h"
+#include "platform/FakeShell.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -40,6 +41,7 @@ protected:
         platform.screen = std::move(sourceOwner);
         platform.hotkeys = std::move(hotkeysOwner);
         platform.pointerGrabber = std::move(pointerOwner);
+        platform.shell = std::make_unique<FakeShell>();
         source->screenRect = desktop->desktopRect;
         source->screen = MakePatternPicture(1920, 1080);
         desktop->AddWindow(kOther, kOtherRect, "other");
