@@ -41,6 +41,8 @@ class TfrmPMDMain : public QMainWindow {
     PictureDocument document_;
 
 public:
+    // The window's controllers take the platform's services as they are made: the platform
+    // offers every one of them and outlives the window.
     explicit TfrmPMDMain(Platform& platform);
     ~TfrmPMDMain() override;
 
