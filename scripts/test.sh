@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, checks the formatting, builds everything and runs the
-# whole test suite: all tests in the optimised build with warnings as errors, then the unit and widget tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target for a short while
+# Sets up a Debian 12 machine, checks the formatting and the layers, builds everything
+# and runs the whole test suite: all tests in the optimised build with warnings as
+# errors, then the unit and widget tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then every fuzz target for a short while
 # (PMDS_FUZZ_SECONDS each, 20 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
+bash scripts/check-layers.sh
 jobs=$(nproc)
 
 cmake --preset dev
