@@ -8,7 +8,7 @@
 #include "core/Bitmap32.h"
 #include "output/OutputStream.h"
 #include "output/PictureWriters.h"
-#include "output/PngObject.h"
+#include "output/PngEncoder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +48,7 @@ struct PngSettings {
 void BM_PngEncode(benchmark::State& state, PngSettings settings) {
     size_t size = 0;
     for (auto _ : state) {
-        TPNGObject png;
+        PngEncoder png;
         png.SetDeflatePieceSize(settings.pieceSize);
         png.SetCompressionThreads(settings.threads);
         png.Assign(Screenshot());
@@ -78,7 +78,7 @@ void BM_SaveAs(benchmark::State& state, Writer writer) {
 
 }  // namespace
 
-constexpr size_t kPieces = TPNGObject::kDefaultDeflatePieceSize;
+constexpr size_t kPieces = PngEncoder::kDefaultDeflatePieceSize;
 BENCHMARK_CAPTURE(BM_PngEncode, AllCores, PngSettings{kPieces, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "LibpngReference.h"
 #include "output/PictureWriters.h"
-#include "output/PngObject.h"
+#include "output/PngEncoder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ public:
 };
 
 std::vector<uint8_t> EncodeWithSettingsFrom(FuzzedDataProvider& input, Bitmap32& picture) {
-    TPNGObject png;
+    PngEncoder png;
     png.SetCompressionLevel(input.ConsumeIntegralInRange(0, 9));
     png.SetDeflatePieceSize(
         input.ConsumeBool() ? 0 : input.ConsumeIntegralInRange<size_t>(64, 1 << 18));

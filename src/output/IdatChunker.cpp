@@ -1,6 +1,6 @@
 #include "output/IdatChunker.h"
 
-#include "output/PngChunks.h"
+#include "output/PngChunk.h"
 
 #include <algorithm>
 

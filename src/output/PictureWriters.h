@@ -19,5 +19,5 @@ void SaveAsBmp(const Bitmap32& picture, const std::string& path);
 // the reason "JPEG error #N", N being libjpeg's message code.
 void SaveAsJpeg(const Bitmap32& picture, const std::string& path);
 
-// An 8-bit RGB PNG file (TPNGObject with its default settings).
+// An 8-bit RGB PNG file (PngEncoder with its default settings).
 void SaveAsPng(const Bitmap32& picture, const std::string& path);

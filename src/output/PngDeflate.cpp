@@ -5,6 +5,7 @@
 #include "output/ByteOrder.h"
 #include "output/IdatChunker.h"
 #include "output/PngError.h"
+#include "output/PngRowFilter.h"
 
 #include <zlib.h>
 #include <algorithm>
@@ -33,7 +34,7 @@ size_t RowSizeOf(const Bitmap32& image) {
 }
 
 // The picture holds blue, green, red and a fourth byte; a PNG row holds red, green, blue.
-void EncodeNonInterlacedRGB8(const Color32* pixels, size_t width, uint8_t* row) {
+void ToRgbRow(const Color32* pixels, size_t width, uint8_t* row) {  // EncodeNonInterlacedRGB8
     for (size_t x = 0; x < width; ++x, row += kBytesPerPixel) {
         const Color32 c = pixels[x];
         row[0] = RedOf(c);
@@ -57,8 +58,7 @@ public:
     }
 
     std::span<const uint8_t> Next() {
-        EncodeNonInterlacedRGB8(image_.Row(next_++), static_cast<size_t>(image_.Width()),
-                                filter_.CurrentRow());
+        ToRgbRow(image_.Row(next_++), static_cast<size_t>(image_.Width()), filter_.CurrentRow());
         return filter_.FilterToEncode();
     }
 
@@ -90,7 +90,7 @@ class IdatZlibStream {
 public:
     IdatZlibStream(int level, IdatChunker& idat) : deflater_(level, kWindowBits), idat_(idat) {}
 
-    void IDATZlibWrite(std::span<const uint8_t> bytes) {
+    void Write(std::span<const uint8_t> bytes) {  // IDATZlibWrite
         z_stream& zs = deflater_.Stream();
         zs.next_in = bytes.data();
         zs.avail_in = static_cast<uInt>(bytes.size());
@@ -98,7 +98,7 @@ public:
             if (Deflate(Z_NO_FLUSH) != Z_OK) throw PngError(PngErrorCode::Deflate);
     }
 
-    void FinishIDATZlib() {
+    void Finish() {  // FinishIDATZlib
         while (true) {
             const int result = Deflate(Z_FINISH);
             if (result == Z_STREAM_END) return;
@@ -298,8 +298,8 @@ private:
 void DeflateRows(const PngDeflateJob& job, IdatChunker& idat) {
     IdatZlibStream zlib(job.level, idat);
     FilteredRows rows(job, 0);
-    for (int y = 0; y < job.image.Height(); ++y) zlib.IDATZlibWrite(rows.Next());
-    zlib.FinishIDATZlib();
+    for (int y = 0; y < job.image.Height(); ++y) zlib.Write(rows.Next());
+    zlib.Finish();
 }
 
 void DeflateRowsInPieces(const PngDeflateJob& job, size_t pieceSize, unsigned threads,

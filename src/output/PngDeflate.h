@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/PngRowFilter.h"
+#include "output/PngFilterSet.h"
 
 #include <cstddef>
 
@@ -12,7 +12,7 @@ class IdatChunker;
 // that leaves through the chunker. Failures of zlib throw PngError.
 struct PngDeflateJob {
     const Bitmap32& image;
-    TFilters filters;
+    PngFilterSet filters;
     int level;
 };
 

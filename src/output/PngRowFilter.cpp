@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr TFilter kFilteringTypes[] = {TFilter::pfSub, TFilter::pfUp, TFilter::pfAverage,
-                                       TFilter::pfPaeth};
-constexpr TFilter kAllTypes[] = {TFilter::pfNone, TFilter::pfSub, TFilter::pfUp, TFilter::pfAverage,
-                                 TFilter::pfPaeth};
+constexpr PngFilter kFilteringTypes[] = {PngFilter::Sub, PngFilter::Up, PngFilter::Average,
+                                         PngFilter::Paeth};
+constexpr PngFilter kAllTypes[] = {PngFilter::None, PngFilter::Sub, PngFilter::Up,
+                                   PngFilter::Average, PngFilter::Paeth};
 
 uint8_t PaethPredictor(int left, int above, int upperLeft) {
     const int p = left + above - upperLeft;
@@ -55,29 +55,29 @@ void FilterPaeth(const uint8_t* __restrict cur, const uint8_t* __restrict above,
 
 }  // namespace
 
-PngRowFilter::PngRowFilter(TFilters filters, size_t rowSize, size_t pixelDistance)
+PngRowFilter::PngRowFilter(PngFilterSet filters, size_t rowSize, size_t pixelDistance)
     : filters_(filters),
       rowSize_(rowSize),
       pixelDistance_(pixelDistance),
       current_(rowSize + 1, 0),
       previous_(rowSize + 1, 0) {
-    for (TFilter type : kFilteringTypes)
+    for (PngFilter type : kFilteringTypes)
         if (filters_.Contains(type)) candidates_[static_cast<size_t>(type)].assign(rowSize + 1, 0);
 }
 
 std::span<const uint8_t> PngRowFilter::FilterToEncode() {
     const uint8_t* cur = current_.data() + 1;
     const uint8_t* above = previous_.data() + 1;
-    auto candidate = [&](TFilter type) {
+    auto candidate = [&](PngFilter type) {
         return candidates_[static_cast<size_t>(type)].data() + 1;
     };
-    if (filters_.Contains(TFilter::pfSub))
-        FilterSub(cur, candidate(TFilter::pfSub), rowSize_, pixelDistance_);
-    if (filters_.Contains(TFilter::pfUp)) FilterUp(cur, above, candidate(TFilter::pfUp), rowSize_);
-    if (filters_.Contains(TFilter::pfAverage))
-        FilterAverage(cur, above, candidate(TFilter::pfAverage), rowSize_, pixelDistance_);
-    if (filters_.Contains(TFilter::pfPaeth))
-        FilterPaeth(cur, above, candidate(TFilter::pfPaeth), rowSize_, pixelDistance_);
+    if (filters_.Contains(PngFilter::Sub))
+        FilterSub(cur, candidate(PngFilter::Sub), rowSize_, pixelDistance_);
+    if (filters_.Contains(PngFilter::Up)) FilterUp(cur, above, candidate(PngFilter::Up), rowSize_);
+    if (filters_.Contains(PngFilter::Average))
+        FilterAverage(cur, above, candidate(PngFilter::Average), rowSize_, pixelDistance_);
+    if (filters_.Contains(PngFilter::Paeth))
+        FilterPaeth(cur, above, candidate(PngFilter::Paeth), rowSize_, pixelDistance_);
     // The current row becomes the row above the next one, and the unfiltered candidate.
     std::swap(current_, previous_);
     const uint8_t type = ChooseType();
@@ -87,10 +87,10 @@ std::span<const uint8_t> PngRowFilter::FilterToEncode() {
 }
 
 uint8_t PngRowFilter::ChooseType() const {
-    if (filters_.Empty() || filters_.IsOnly(TFilter::pfNone)) return 0;
+    if (filters_.Empty() || filters_.IsOnly(PngFilter::None)) return 0;
     uint8_t best = 0;
     size_t longest = 0;
-    for (TFilter type : kAllTypes) {
+    for (PngFilter type : kAllTypes) {
         if (!filters_.Contains(type)) continue;
         if (filters_.IsOnly(type)) return static_cast<uint8_t>(type);
         const auto t = static_cast<size_t>(type);

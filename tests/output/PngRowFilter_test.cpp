@@ -16,7 +16,7 @@ const Row kAbove = {10, 20, 38, 200, 100, 40};
 const Row kRow = {200, 25, 35, 250, 90, 40};
 
 // Feeds the rows top first and returns what the last one gives: type byte, then bytes.
-Row FilterRows(TFilters filters, const std::vector<Row>& rows) {
+Row FilterRows(PngFilterSet filters, const std::vector<Row>& rows) {
     PngRowFilter filter(filters, rows.front().size(), 3);
     Row out;
     for (const Row& r : rows) {
@@ -29,7 +29,7 @@ Row FilterRows(TFilters filters, const std::vector<Row>& rows) {
 
 struct FilterBytesCase {
     const char* name;
-    TFilter type;
+    PngFilter type;
     Row expected;  // kRow filtered below kAbove
 };
 
@@ -43,25 +43,25 @@ TEST_P(PngFilterBytes, AFilterAloneIsUsedForEveryRowWithTheStandardArithmetic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, PngFilterBytes,
-    testing::Values(FilterBytesCase{"None", TFilter::pfNone, {200, 25, 35, 250, 90, 40}},
-                    FilterBytesCase{"Sub", TFilter::pfSub, {200, 25, 35, 50, 65, 5}},
-                    FilterBytesCase{"Up", TFilter::pfUp, {190, 5, 253, 50, 246, 0}},
-                    FilterBytesCase{"Average", TFilter::pfAverage, {195, 15, 16, 50, 28, 3}},
-                    FilterBytesCase{"Paeth", TFilter::pfPaeth, {190, 5, 253, 50, 246, 2}}),
+    testing::Values(FilterBytesCase{"None", PngFilter::None, {200, 25, 35, 250, 90, 40}},
+                    FilterBytesCase{"Sub", PngFilter::Sub, {200, 25, 35, 50, 65, 5}},
+                    FilterBytesCase{"Up", PngFilter::Up, {190, 5, 253, 50, 246, 0}},
+                    FilterBytesCase{"Average", PngFilter::Average, {195, 15, 16, 50, 28, 3}},
+                    FilterBytesCase{"Paeth", PngFilter::Paeth, {190, 5, 253, 50, 246, 2}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PngRowFilter, TheFirstRowHasZeroAboveIt) {
-    EXPECT_EQ(FilterRows({TFilter::pfUp}, {kRow}), (Row{2, 200, 25, 35, 250, 90, 40}));
-    EXPECT_EQ(FilterRows({TFilter::pfAverage}, {kRow}), (Row{3, 200, 25, 35, 150, 78, 23}));
+    EXPECT_EQ(FilterRows({PngFilter::Up}, {kRow}), (Row{2, 200, 25, 35, 250, 90, 40}));
+    EXPECT_EQ(FilterRows({PngFilter::Average}, {kRow}), (Row{3, 200, 25, 35, 150, 78, 23}));
 }
 
 TEST(PngRowFilter, ARowShorterThanAPixelHasNothingToItsLeft) {
-    EXPECT_EQ(FilterRows({TFilter::pfSub}, {{9, 8}}), (Row{1, 9, 8}));
+    EXPECT_EQ(FilterRows({PngFilter::Sub}, {{9, 8}}), (Row{1, 9, 8}));
 }
 
 struct SelectionCase {
     const char* name;
-    TFilters filters;
+    PngFilterSet filters;
     std::vector<Row> rows;  // the type of the last one is checked
     uint8_t expectedType;
 };
@@ -81,22 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, PngFilterSelection,
     testing::Values(
         SelectionCase{"EmptySetWritesNone", {}, {kSteps}, 0},
-        SelectionCase{"NoneAloneWritesNone", {TFilter::pfNone}, {kSteps}, 0},
-        SelectionCase{"SubAloneEvenWhereNoneWouldScoreHigher", {TFilter::pfSub}, {kFlat, kFlat}, 1},
-        SelectionCase{"PaethAlone", {TFilter::pfPaeth}, {kRising}, 4},
+        SelectionCase{"NoneAloneWritesNone", {PngFilter::None}, {kSteps}, 0},
+        SelectionCase{"SubAloneEvenWhereNoneWouldScoreHigher", {PngFilter::Sub}, {kFlat, kFlat}, 1},
+        SelectionCase{"PaethAlone", {PngFilter::Paeth}, {kRising}, 4},
         SelectionCase{"AllScoresZeroGiveNoneThoughNotInTheSet",
-                      {TFilter::pfSub, TFilter::pfUp},
+                      {PngFilter::Sub, PngFilter::Up},
                       {kRising},
                       0},
-        SelectionCase{"HigherScoreWins", {TFilter::pfSub, TFilter::pfUp}, {kSteps, kSteps}, 2},
-        SelectionCase{"HigherScoreWinsOverNone", {TFilter::pfNone, TFilter::pfSub}, {kSteps}, 1},
+        SelectionCase{"HigherScoreWins", {PngFilter::Sub, PngFilter::Up}, {kSteps, kSteps}, 2},
+        SelectionCase{"HigherScoreWinsOverNone", {PngFilter::None, PngFilter::Sub}, {kSteps}, 1},
         // On the first row Paeth predicts the left byte, as Sub does: the scores tie.
-        SelectionCase{"TieKeepsTheLowerType", {TFilter::pfPaeth, TFilter::pfSub}, {kSteps}, 1},
+        SelectionCase{"TieKeepsTheLowerType", {PngFilter::Paeth, PngFilter::Sub}, {kSteps}, 1},
         // On the first row Up leaves the row as it is, as None does.
-        SelectionCase{"TieWithNoneKeepsNone", {TFilter::pfUp, TFilter::pfNone}, {kFlat}, 0},
+        SelectionCase{"TieWithNoneKeepsNone", {PngFilter::Up, PngFilter::None}, {kFlat}, 0},
         SelectionCase{
             "AllTypes",
-            {TFilter::pfNone, TFilter::pfSub, TFilter::pfUp, TFilter::pfAverage, TFilter::pfPaeth},
+            {PngFilter::None, PngFilter::Sub, PngFilter::Up, PngFilter::Average, PngFilter::Paeth},
             {kSteps, kSteps},
             2}),
     [](const auto& info) { return info.param.name; });

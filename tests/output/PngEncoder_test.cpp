@@ -1,5 +1,5 @@
 #define ZLIB_CONST
-#include "output/PngObject.h"
+#include "output/PngEncoder.h"
 
 #include "LibpngReference.h"
 #include "OutputTestHelpers.h"
@@ -76,8 +76,8 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& z, size_t expectedSize)
 }
 
 std::vector<uint8_t> EncodeToMemory(const Bitmap32& picture,
-                                    const std::function<void(TPNGObject&)>& configure = {}) {
-    TPNGObject png;
+                                    const std::function<void(PngEncoder&)>& configure = {}) {
+    PngEncoder png;
     if (configure) configure(png);
     png.Assign(picture);
     MemoryStream stream;
@@ -116,7 +116,7 @@ struct StreamCase {
     size_t pieceSize;
 };
 
-const StreamCase kStreams[] = {{"InPieces", TPNGObject::kDefaultDeflatePieceSize},
+const StreamCase kStreams[] = {{"InPieces", PngEncoder::kDefaultDeflatePieceSize},
                                {"SingleStream", 0}};
 
 class PngPictures : public testing::TestWithParam<std::tuple<PictureCase, StreamCase>> {
@@ -124,7 +124,7 @@ protected:
     Bitmap32 Picture() const { return std::get<0>(GetParam()).make(); }
     const PictureCase& Case() const { return std::get<0>(GetParam()); }
     std::vector<uint8_t> Encode(const Bitmap32& picture) const {
-        return EncodeToMemory(picture, [&](TPNGObject& png) {
+        return EncodeToMemory(picture, [&](PngEncoder& png) {
             png.SetDeflatePieceSize(std::get<1>(GetParam()).pieceSize);
         });
     }
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PngFile, TheSingleStreamIsWhatLibpngWritesWithTheSameSettings) {
     // Large enough that libpng keeps the full 32 KiB window, as we always do.
     const Bitmap32 picture = MakeScreenshotLikePicture(1280, 720, 3);
-    EXPECT_TRUE(EncodeToMemory(picture, [](TPNGObject& png) { png.SetDeflatePieceSize(0); }) ==
+    EXPECT_TRUE(EncodeToMemory(picture, [](PngEncoder& png) { png.SetDeflatePieceSize(0); }) ==
                 EncodePngWithLibpng(picture));
 }
 
@@ -220,7 +220,7 @@ std::vector<uint8_t> InflatedRowsOf(const std::vector<uint8_t>& file, const Bitm
 TEST(PngPieces, TheBytesDoNotDependOnTheNumberOfThreads) {
     const Bitmap32 picture = MakeScreenshotLikePicture(1000, 800, 9);
     auto withThreads = [&](unsigned threads) {
-        return EncodeToMemory(picture, [&](TPNGObject& png) {
+        return EncodeToMemory(picture, [&](PngEncoder& png) {
             png.SetDeflatePieceSize(64 << 10);  // 39 pieces
             png.SetCompressionThreads(threads);
         });
@@ -233,7 +233,7 @@ TEST(PngPieces, TheBytesDoNotDependOnTheNumberOfThreads) {
 TEST(PngPieces, CostLittleSizeAgainstTheSingleStream) {
     const Bitmap32 picture = MakeScreenshotLikePicture(1920, 1080, 2);
     const size_t single =
-        EncodeToMemory(picture, [](TPNGObject& png) { png.SetDeflatePieceSize(0); }).size();
+        EncodeToMemory(picture, [](PngEncoder& png) { png.SetDeflatePieceSize(0); }).size();
     const size_t pieces = EncodeToMemory(picture).size();
     EXPECT_LT(static_cast<double>(pieces), single * 1.005);
 }
@@ -243,7 +243,7 @@ TEST(PngPieces, EveryLevelGetsTheHeaderZlibWritesForIt) {
     for (int level = -1; level <= 9; ++level) {
         SCOPED_TRACE(level);
         auto encode = [&](size_t pieceSize) {
-            return EncodeToMemory(picture, [&](TPNGObject& png) {
+            return EncodeToMemory(picture, [&](PngEncoder& png) {
                 png.SetCompressionLevel(level);
                 png.SetDeflatePieceSize(pieceSize);
             });
@@ -259,7 +259,7 @@ TEST(PngPieces, EveryLevelGetsTheHeaderZlibWritesForIt) {
 
 struct PieceCase {
     const char* name;
-    TFilters filters;
+    PngFilterSet filters;
     std::function<Bitmap32()> make;
     size_t pieceSize;
 };
@@ -271,7 +271,7 @@ class PngPieceRows : public testing::TestWithParam<PieceCase> {};
 TEST_P(PngPieceRows, CarryTheSameFilteredRowsAsTheSingleStream) {
     const Bitmap32 picture = GetParam().make();
     auto encode = [&](size_t pieceSize) {
-        return EncodeToMemory(picture, [&](TPNGObject& png) {
+        return EncodeToMemory(picture, [&](PngEncoder& png) {
             png.SetFilters(GetParam().filters);
             png.SetDeflatePieceSize(pieceSize);
         });
@@ -283,23 +283,23 @@ TEST_P(PngPieceRows, CarryTheSameFilteredRowsAsTheSingleStream) {
     EXPECT_TRUE(decoded.rgb == RgbBytesOf(picture));
 }
 
-const TFilters kAllFilters = {TFilter::pfNone, TFilter::pfSub, TFilter::pfUp, TFilter::pfAverage,
-                              TFilter::pfPaeth};
+const PngFilterSet kAllFilters = {PngFilter::None, PngFilter::Sub, PngFilter::Up,
+                                  PngFilter::Average, PngFilter::Paeth};
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PngPieceRows,
     testing::Values(PieceCase{"AllFilters", kAllFilters,
                               [] { return MakeScreenshotLikePicture(640, 480, 4); }, 20000},
                     PieceCase{"PaethOnly",
-                              {TFilter::pfPaeth},
+                              {PngFilter::Paeth},
                               [] { return MakePatternPicture(333, 200); },
                               5000},
                     PieceCase{"PieceSmallerThanARow",
-                              {TFilter::pfUp},
+                              {PngFilter::Up},
                               [] { return MakeScreenshotLikePicture(2000, 50, 6); },
                               100},
                     PieceCase{"DictionaryOfManyRows",
-                              {TFilter::pfSub},
+                              {PngFilter::Sub},
                               [] { return MakeNoisePicture(3, 30000); },
                               4000}),
     [](const auto& info) { return info.param.name; });
@@ -329,7 +329,7 @@ TEST(PngFile, TwoSavesAreByteIdentical) {
 
 TEST(PngFile, LargerIdatSizeCutsTheStreamIntoLargerChunks) {
     const std::vector<Chunk> chunks = ParseChunks(EncodeToMemory(
-        MakeNoisePicture(300, 300), [](TPNGObject& png) { png.SetMaxIdatSize(100000); }));
+        MakeNoisePicture(300, 300), [](PngEncoder& png) { png.SetMaxIdatSize(100000); }));
     ASSERT_EQ(chunks.size(), 5u);  // IHDR, 3 x IDAT (270 KB of noise), IEND
     EXPECT_EQ(chunks[1].data.size(), 100000u);
     EXPECT_EQ(chunks[2].data.size(), 100000u);
@@ -345,7 +345,7 @@ struct IdatSizeCase {
 class PngMaxIdatSize : public testing::TestWithParam<IdatSizeCase> {};
 
 TEST_P(PngMaxIdatSize, ValuesBelowTheSmallestAreRaisedToIt) {
-    TPNGObject png;
+    PngEncoder png;
     png.SetMaxIdatSize(GetParam().set);
     EXPECT_EQ(png.MaxIdatSize(), GetParam().stored);
 }
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngMaxIdatSize,
                          [](const auto& info) { return info.param.name; });
 
 TEST(PngErrors, AnEmptyOrMissingPictureIsRefused) {
-    TPNGObject png;
+    PngEncoder png;
     const Bitmap32 empty(0, 3);
     EXPECT_THROW(png.Assign(empty), PngError);
     MemoryStream stream;
@@ -374,8 +374,8 @@ TEST(PngErrors, AnEmptyOrMissingPictureIsRefused) {
 }
 
 TEST(PngErrors, InterlacingIsRefusedBeforeAnythingIsWritten) {
-    TPNGObject png;
-    png.SetInterlaceMethod(TInterlaceMethod::imAdam7);
+    PngEncoder png;
+    png.SetInterlaceMethod(PngInterlaceMethod::Adam7);
     const Bitmap32 picture = MakePatternPicture(4, 4);
     png.Assign(picture);
     MemoryStream stream;
@@ -392,7 +392,7 @@ TEST(PngErrors, ACompressorThatCannotStartEndsTheSaveWithoutAFile) {
     TempFolder folder;
     const std::string path = folder.File("shot.png");
     WriteFileBytes(path, {1, 2, 3});
-    TPNGObject png;
+    PngEncoder png;
     png.SetCompressionLevel(12);
     const Bitmap32 picture = MakePatternPicture(4, 4);
     png.Assign(picture);
@@ -427,7 +427,7 @@ private:
 };
 
 TEST(PngErrors, AStreamFailurePassesThroughAndEndsTheSaveAtOnce) {
-    TPNGObject png;
+    PngEncoder png;
     const Bitmap32 picture = MakeNoisePicture(300, 300);
     png.Assign(picture);
     FailingStream stream(100000);  // room for the first of four IDAT chunks

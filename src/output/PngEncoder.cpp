@@ -1,7 +1,10 @@
-#include "output/PngObject.h"
+#include "output/PngEncoder.h"
 
 #include "core/Bitmap32.h"
 #include "output/AtomicFileWriter.h"
+#include "output/IdatChunk.h"
+#include "output/IendChunk.h"
+#include "output/IhdrChunk.h"
 #include "output/PictureWriters.h"
 #include "output/PngError.h"
 #include "output/SaveError.h"
@@ -16,40 +19,42 @@ constexpr std::array<uint8_t, 8> kSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0
 
 }  // namespace
 
-TPNGObject::TPNGObject() = default;
-TPNGObject::~TPNGObject() = default;
+PngEncoder::PngEncoder() = default;
+PngEncoder::~PngEncoder() = default;
 
-void TPNGObject::SetMaxIdatSize(int32_t size) {
+void PngEncoder::SetMaxIdatSize(int32_t size) {
     maxIdatSize_ = size < kSmallestMaxIdatSize ? kSmallestMaxIdatSize : size;
 }
 
-unsigned TPNGObject::CompressionThreads() const {
+unsigned PngEncoder::CompressionThreads() const {
     if (compressionThreads_ != 0) return compressionThreads_;
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-void TPNGObject::Assign(const Bitmap32& picture) {
+void PngEncoder::ClearChunks() { chunks_.clear(); }
+
+void PngEncoder::Assign(const Bitmap32& picture) {
     if (picture.Empty()) throw PngError(PngErrorCode::EmptyPicture);
     ClearChunks();
-    chunks_.push_back(std::make_unique<TChunkIHDR>(*this, picture));
-    chunks_.push_back(std::make_unique<TChunkIDAT>(*this));
-    chunks_.push_back(std::make_unique<TChunkIEND>(*this));
+    chunks_.push_back(std::make_unique<IhdrChunk>(*this, picture));
+    chunks_.push_back(std::make_unique<IdatChunk>(*this));
+    chunks_.push_back(std::make_unique<IendChunk>(*this));
 }
 
-const TChunkIHDR& TPNGObject::Header() const {
+const IhdrChunk& PngEncoder::Header() const {
     if (chunks_.empty()) throw PngError(PngErrorCode::EmptyPicture);
-    return static_cast<const TChunkIHDR&>(*chunks_.front());
+    return static_cast<const IhdrChunk&>(*chunks_.front());
 }
 
-void TPNGObject::SaveToStream(OutputStream& stream) const {
+void PngEncoder::SaveToStream(OutputStream& stream) const {
     if (chunks_.empty()) throw PngError(PngErrorCode::EmptyPicture);
-    if (interlaceMethod_ != TInterlaceMethod::imNone)
+    if (interlaceMethod_ != PngInterlaceMethod::None)
         throw PngError(PngErrorCode::InterlaceNotSupported);
     stream.Write(kSignature);
     for (const auto& chunk : chunks_) chunk->SaveToStream(stream);
 }
 
-void TPNGObject::SaveToFile(const std::string& path) const try {
+void PngEncoder::SaveToFile(const std::string& path) const try {
     AtomicFileWriter file(path);
     SaveToStream(file);
     file.Commit();
@@ -58,7 +63,7 @@ void TPNGObject::SaveToFile(const std::string& path) const try {
 }
 
 void SaveAsPng(const Bitmap32& picture, const std::string& path) try {
-    TPNGObject png;
+    PngEncoder png;
     png.Assign(picture);
     png.SaveToFile(path);
 } catch (...) {

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "output/OutputStream.h"
-#include "output/PngChunks.h"
-#include "output/PngRowFilter.h"
+#include "output/PngFilterSet.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class Bitmap32;
+class IhdrChunk;
+class PngChunk;
 
-enum class TInterlaceMethod : uint8_t { imNone = 0, imAdam7 = 1 };
+// The interlace methods a PNG header can name.
+// TInterlaceMethod: imNone, imAdam7
+enum class PngInterlaceMethod : uint8_t { None = 0, Adam7 = 1 };
 
 // Encodes a picture as a PNG file: 8-bit truecolour (RGB) without alpha, every row
 // filtered (Sub with the default filter set), one zlib stream at level 7 cut into IDAT
@@ -20,27 +24,27 @@ enum class TInterlaceMethod : uint8_t { imNone = 0, imAdam7 = 1 };
 // once, save once.
 //
 // Errors of the encoder throw PngError; the stream's own errors pass through.
-class TPNGObject {
+class PngEncoder {  // TPNGObject
 public:
     static constexpr int32_t kSmallestMaxIdatSize = 65535;
     static constexpr size_t kDefaultDeflatePieceSize = size_t{256} << 10;
 
-    TPNGObject();
-    ~TPNGObject();
-    TPNGObject(const TPNGObject&) = delete;
-    TPNGObject& operator=(const TPNGObject&) = delete;
+    PngEncoder();
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
 
-    TFilters Filters() const { return filters_; }
-    void SetFilters(TFilters filters) { filters_ = filters; }
+    PngFilterSet Filters() const { return filters_; }
+    void SetFilters(PngFilterSet filters) { filters_ = filters; }
     // 0 to 9; any other level makes the save fail with PngErrorCode::DeflateInit.
     int CompressionLevel() const { return compressionLevel_; }
     void SetCompressionLevel(int level) { compressionLevel_ = level; }
     int32_t MaxIdatSize() const { return maxIdatSize_; }
     // A size below 65535 is stored as 65535.
     void SetMaxIdatSize(int32_t size);
-    // Written into the header; only imNone can be encoded.
-    TInterlaceMethod InterlaceMethod() const { return interlaceMethod_; }
-    void SetInterlaceMethod(TInterlaceMethod method) { interlaceMethod_ = method; }
+    // Written into the header; only None can be encoded.
+    PngInterlaceMethod InterlaceMethod() const { return interlaceMethod_; }
+    void SetInterlaceMethod(PngInterlaceMethod method) { interlaceMethod_ = method; }
     // Uncompressed bytes per piece of the zlib stream; 0: one piece, deflated row by row
     // without any flush (slower, and a little smaller).
     size_t DeflatePieceSize() const { return deflatePieceSize_; }
@@ -60,16 +64,16 @@ public:
     void SaveToFile(const std::string& path) const;
 
     // The header chunk: the first of the list. Throws PngError when nothing is assigned.
-    const TChunkIHDR& Header() const;
+    const IhdrChunk& Header() const;
 
 private:
-    void ClearChunks() { chunks_.clear(); }
+    void ClearChunks();
 
-    TFilters filters_{TFilter::pfSub};
+    PngFilterSet filters_{PngFilter::Sub};
     int compressionLevel_ = 7;
     int32_t maxIdatSize_ = kSmallestMaxIdatSize;
-    TInterlaceMethod interlaceMethod_ = TInterlaceMethod::imNone;
+    PngInterlaceMethod interlaceMethod_ = PngInterlaceMethod::None;
     size_t deflatePieceSize_ = kDefaultDeflatePieceSize;
     unsigned compressionThreads_ = 0;
-    std::vector<std::unique_ptr<TChunk>> chunks_;  // in file order
+    std::vector<std::unique_ptr<PngChunk>> chunks_;  // in file order
 };
