@@ -2,9 +2,9 @@
 // the screen-shot graphic and the whole screen-capture command up to the picture in the
 // view (without its specified 500 ms wait). Runs on a private Xvfb of that size, whose
 // root shows a screenshot-like picture.
+#include "../tests/widget/MainWindowUnderTest.h"
 #include "TestPictures.h"
 #include "XSession.h"
-#include "app/MainFormUnit.h"
 #include "platform/FakeDesktop.h"
 #include "platform/GrabbingCaptureBackend.h"
 #include "platform/ScreenShot.h"
@@ -134,11 +134,10 @@ public:
 // From the command to the picture painted in the view: hide, flush, undo copy, shot,
 // show, unroll, restore and one paint of the view.
 void BM_CaptureScreenCommand(benchmark::State& state) {
-    auto platform = MakeX11Platform();
-    platform->capture = std::make_unique<UnwaitedCaptureBackend>();
-    TfrmPMDMain form(*platform);
-    form.show();
-    QCoreApplication::processEvents();
+    MainWindowUnderTest window;
+    window.UseCapture(std::make_unique<UnwaitedCaptureBackend>());
+    TfrmPMDMain& form = window.MakeWindow();
+    if (!window.ShowWindow()) throw std::runtime_error("the main window was not shown");
     for (auto _ : state) {
         form.Capture().CaptureScreen();
         form.PictureView()->repaint();

@@ -65,6 +65,15 @@ public:
         return taken;
     }
 
+    // Whether the window and all its ancestors are mapped, as the server has it now.
+    bool Viewable(xcb_window_t window) const {
+        auto* reply =
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return viewable;
+    }
+
     // The modifier and lock bits in force now.
     uint16_t ModifierState() const {
         auto* reply = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, Root()), nullptr);

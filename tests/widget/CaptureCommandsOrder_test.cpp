@@ -2,6 +2,7 @@
 // platform services, which record what the commands do and in which order. The capture
 // sequence itself is tested without a display in tests/capture.
 #include "CaptureFixture.h"
+#include "MainWindowUnderTest.h"
 #include "ModalAnswerer.h"
 #include "TestPictures.h"
 #include "app/HotkeyDispatch.h"
@@ -27,14 +28,13 @@ using namespace capture_test;
 constexpr WindowHandle kOther = 42;
 constexpr Rect kOtherRect{300, 200, 300 + 17, 200 + 11};
 
-class CaptureOrderTest : public testing::Test {
+class CaptureOrderTest : public testing::Test, protected MainWindowUnderTest {
 protected:
     CaptureOrderTest() {
         source->screen = MakePatternPicture(1920, 1080);
         desktop->AddWindow(kOther, kOtherRect, "other");
-        form = std::make_unique<TfrmPMDMain>(platform);
-        form->show();
-        PumpUntil([this] { return form->isVisible(); });
+        MakeWindow();
+        EXPECT_TRUE(ShowWindow());
         // What the main window and the services were doing at each grab and wait.
         source->onSettle = [this] { log.push_back(Moment("settle")); };
         source->onGrab = [this] { log.push_back(Moment("grab")); };
@@ -45,13 +45,11 @@ protected:
     }
     const Bitmap32& Picture() { return form->Document().Picture(); }
 
-    FakePlatform fake;
-    Platform& platform = fake.platform;
+    FakePlatform& fake = UseFakePlatform();
     FakeDesktop* desktop = fake.desktop;
     FakeScreenSource* source = &fake.screen;
     FakeHotkeyService* hotkeys = fake.hotkeys;
     FakePointerGrabber* pointer = &fake.pointer;
-    std::unique_ptr<TfrmPMDMain> form;
     std::vector<std::string> log;
 };
 
@@ -132,7 +130,7 @@ TEST_F(CaptureOrderTest, HotkeyHeldElsewhereIsAbsentAndTheButtonStillCaptures) {
     form.reset();
     hotkeys->registrations.clear();
     hotkeys->heldElsewhere = {HotkeyModifier::None};
-    form = std::make_unique<TfrmPMDMain>(platform);
+    MakeWindow();
     form->show();
     hotkeys->Press(HotkeyModifier::None);
     EXPECT_TRUE(source->grabbedAreas.empty());

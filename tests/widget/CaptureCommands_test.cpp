@@ -2,6 +2,7 @@
 // Xvfb with openbox and trayer, beside a test client that shows a known pattern.
 #include "CaptureFixture.h"
 #include "EventQueueMarker.h"
+#include "MainWindowUnderTest.h"
 #include "PatternClient.h"
 #include "TestPictures.h"
 #include "platform/GrabbingCaptureBackend.h"
@@ -32,24 +33,22 @@ struct Scene {
     Scene()
         : driver(TestSession().Display()),
           probe(TestSession().Display()),
-          pattern(TestSession().Display(), kPatternPlace),
-          platform(MakeX11Platform()),
-          form(*platform) {}
+          pattern(TestSession().Display(), kPatternPlace) {
+        window.MakeWindow();
+    }
     DesktopDriver driver;
     TestConnection probe;
     PatternClient pattern;
-    std::unique_ptr<Platform> platform;
-    TfrmPMDMain form;
+    MainWindowUnderTest window;
 };
 
 class SceneEnvironment : public testing::Environment {
 public:
     void SetUp() override {
         scene = std::make_unique<Scene>();
-        scene->form.show();
-        ASSERT_TRUE(PumpUntil([] { return scene->driver.WindowViewable(scene->form.winId()); }));
+        ASSERT_TRUE(scene->window.ShowWindow());
         // Over the pattern window, so a shot that caught it would show.
-        scene->form.move(400, 400);
+        scene->window.form->move(400, 400);
         PumpFor(200ms);
     }
     void TearDown() override { scene.reset(); }
@@ -64,7 +63,7 @@ protected:
         : driver(&SceneEnvironment::scene->driver),
           probe(&SceneEnvironment::scene->probe),
           pattern(&SceneEnvironment::scene->pattern),
-          form(&SceneEnvironment::scene->form) {}
+          form(SceneEnvironment::scene->window.form.get()) {}
 
     // Gives the focus to the pattern client with a click into it, as the user would. Qt
     // may still have an activation of the main window pending from the last restore,
@@ -189,11 +188,10 @@ public:
 };
 
 TEST_F(CaptureCommandsTest, HotkeyPressedWhileACaptureWaitsIsIgnored) {
-    std::unique_ptr<CaptureBackend>& capture = SceneEnvironment::scene->platform->capture;
-    auto counting = std::make_unique<CountingCaptureBackend>();
-    CountingScreenSource* counter = &counting->screen;
-    std::unique_ptr<CaptureBackend> real = std::move(capture);
-    capture = std::move(counting);
+    MainWindowUnderTest& window = SceneEnvironment::scene->window;
+    std::unique_ptr<CaptureBackend> real = std::move(window.Services().capture);
+    CountingScreenSource* counter =
+        &window.UseCapture(std::make_unique<CountingCaptureBackend>()).screen;
     FocusPattern();
     // A second Print as soon as the main window is gone, while the capture sleeps.
     std::thread second([this] {
@@ -205,7 +203,7 @@ TEST_F(CaptureCommandsTest, HotkeyPressedWhileACaptureWaitsIsIgnored) {
     ASSERT_TRUE(EventQueueMarker(*probe).PumpUntilHandled()) << "the second Print has come";
     EXPECT_EQ(counter->grabs, 1);
     EXPECT_TRUE(form->isVisible());
-    capture = std::move(real);
+    window.UseCapture(std::move(real));
 }
 
 TEST_F(CaptureCommandsTest, TheThreeChordsAreHeldAndShiftPrintScreenIsLeftFree) {

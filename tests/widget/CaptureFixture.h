@@ -5,7 +5,6 @@
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
 #include "TestConnection.h"
-#include "app/MainFormUnit.h"
 #include "core/Bitmap32.h"
 
 #include <QCoreApplication>

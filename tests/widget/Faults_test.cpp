@@ -4,8 +4,6 @@
 // by someone else or a button already down when a pick starts, a full disk during a
 // save and a temporary folder nobody may write during a hand-off. Each time the window
 // is shown again, the picture is kept and, where a command failed, the user is told.
-#include "app/MainFormUnit.h"
-
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -18,6 +16,7 @@
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
 #include "EventQueueMarker.h"
+#include "MainWindowUnderTest.h"
 #include "ModalAnswerer.h"
 #include "MountedTmpfs.h"
 #include "ProgramUnderTest.h"
@@ -33,18 +32,13 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-class FaultsTest : public testing::Test {
+class FaultsTest : public testing::Test, protected MainWindowUnderTest {
 protected:
     void SetUp() override {
-        platform = MakeX11Platform();
-        auto fakeShell = std::make_unique<FakeShell>();
-        shell = fakeShell.get();
-        platform->shell = std::move(fakeShell);
-        form = std::make_unique<TfrmPMDMain>(*platform);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->Document().Picture() = picture;
-        form->SetImageShown(true, false);
+        shell = &UseShell(std::make_unique<FakeShell>());
+        MakeWindow();
+        ASSERT_TRUE(ShowWindow());
+        PutPicture(picture);
     }
 
     // Runs a command; the message boxes it shows, errors among them, are answered and
@@ -82,9 +76,7 @@ protected:
     // An odd size with red on blue, unlike anything a capture gives.
     const Bitmap32 picture = MakePatternPicture(37, 21);
     DesktopDriver desktop{TestSession().Display()};
-    std::unique_ptr<Platform> platform;
     FakeShell* shell = nullptr;
-    std::unique_ptr<TfrmPMDMain> form;
     QStringList told;
 };
 

@@ -1,10 +1,10 @@
 #include "ChildProcess.h"
 #include "DisplayTestMain.h"
 #include "LibpngReference.h"
+#include "MainWindowUnderTest.h"
 #include "ScopedEnvironment.h"
 #include "StubDesktopTools.h"
 #include "TestPictures.h"
-#include "app/MainFormUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ mode_t ModeOf(const fs::path& path) {
 
 // The main window with a picture, the real xdg shell and stand-ins for the programs
 // first on PATH; the temporary folder is the test's own.
-class HandOffTest : public testing::Test {
+class HandOffTest : public testing::Test, protected MainWindowUnderTest {
 protected:
     void SetUp() override {
         stubs.AddRecorder("xdg-open");
@@ -63,15 +63,10 @@ protected:
         fs::create_directory(temp);
         environment.Set("TMPDIR", temp.string());
 
-        platform = MakeX11Platform();
-        auto shell = std::make_unique<CountingShell>(std::move(platform->shell));
-        countingShell = shell.get();
-        platform->shell = std::move(shell);
-        form = std::make_unique<TfrmPMDMain>(*platform);
-        form->Document().Picture() = picture;
-        form->SetImageShown(true, false);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        countingShell = &UseShell(std::make_unique<CountingShell>(std::move(Services().shell)));
+        MakeWindow();
+        PutPicture(picture);
+        ASSERT_TRUE(ShowWindow());
     }
 
     void TearDown() override {
@@ -109,9 +104,7 @@ protected:
     StubDesktopTools stubs;
     ScopedEnvironment environment;
     fs::path temp;
-    std::unique_ptr<Platform> platform;
     CountingShell* countingShell = nullptr;
-    std::unique_ptr<TfrmPMDMain> form;
     int mailsStarted = 0;
 };
 

@@ -2,8 +2,6 @@
 // of it, to the far corner, the view shows it and the Save command writes a PNG file
 // that libpng reads back pixel for pixel. Where the memory for the shot runs out, the
 // user is told and the picture is kept. Never a crash.
-#include "app/MainFormUnit.h"
-
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -15,6 +13,7 @@
 
 #include "DisplayTestMain.h"
 #include "LibpngReference.h"
+#include "MainWindowUnderTest.h"
 #include "ModalAnswerer.h"
 #include "ProgramUnderTest.h"
 #include "SaveDialogDriver.h"
@@ -27,13 +26,11 @@ namespace {
 constexpr int kSide = 16384;
 constexpr int kPngEntry = 2;
 
-class HugeDesktopTest : public testing::Test {
+class HugeDesktopTest : public testing::Test, protected MainWindowUnderTest {
 protected:
     void SetUp() override {
-        platform = MakeX11Platform();
-        form = std::make_unique<TfrmPMDMain>(*platform);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        MakeWindow();
+        ASSERT_TRUE(ShowWindow());
     }
 
     // Runs the command; what the message boxes say is kept.
@@ -53,8 +50,6 @@ protected:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<TfrmPMDMain> form;
     QStringList told;
 };
 
@@ -136,8 +131,7 @@ TEST_F(HugeDesktopTest, WithoutMemoryForTheShotTheUserIsToldAndThePictureKept) {
     GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
 #endif
     const Bitmap32 picture = MakePatternPicture(37, 21);
-    form->Document().Picture() = picture;
-    form->SetImageShown(true, false);
+    PutPicture(picture);
     {
         AddressSpaceLimit limit(int64_t{kSide} * kSide * 4 - (int64_t{64} << 20));
         ASSERT_TRUE(limit.Ok());

@@ -18,10 +18,7 @@ namespace {
 class MainWindowTest : public PictureWindowTest {
 protected:
     // Shows the picture area as the first capture would.
-    void ShowPictureArea() {
-        form->Document().Picture() = Bitmap32(40, 30);
-        form->SetImageShown(true, false);
-    }
+    void ShowPictureArea() { PutPicture(Bitmap32(40, 30)); }
 
     // Keys go where the user's keys go: to the control that has the focus.
     QWidget* Focus() {

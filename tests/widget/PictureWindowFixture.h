@@ -3,7 +3,6 @@
 // The main window with a picture in its view, for the tests of the view, its tools and
 // the commands on the picture. Mouse events are synthesised on the real view widget.
 
-#include "app/MainFormUnit.h"
 #include "editor/BitmapImage.h"
 #include "editor/ViewPainter.h"
 
@@ -12,12 +11,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
+#include "MainWindowUnderTest.h"
 
 // The size the view has when the window stands at its designed size.
 inline constexpr QSize kDesignViewSize(770, 706);
@@ -76,15 +75,11 @@ private:
     int count_ = 0;
 };
 
-class PictureWindowTest : public testing::Test {
+class PictureWindowTest : public testing::Test, protected MainWindowUnderTest {
 protected:
     void SetUp() override {
-        platform = MakeX11Platform();
-        form = std::make_unique<TfrmPMDMain>(*platform);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        MakeWindow();
+        ASSERT_TRUE(ShowActiveWindow());
     }
 
     ImageView* View() { return form->PictureView(); }
@@ -93,8 +88,7 @@ protected:
     // Puts the picture into the view as a shot would, then sizes the window so that the
     // view has the given size.
     void ShowPicture(const Bitmap32& picture, QSize viewSize = kDesignViewSize) {
-        form->Document().Picture() = picture;
-        form->SetImageShown(true, false);
+        PutPicture(picture);
         ASSERT_NO_FATAL_FAILURE(WaitForTheWindowManager());
         form->resize(form->size() + viewSize - View()->size());
         form->move(0, 0);  // the whole window on the screen
@@ -160,7 +154,4 @@ protected:
         return {ViewToImage(View()->Geometry(), view.x(), Axis::Horizontal),
                 ViewToImage(View()->Geometry(), view.y(), Axis::Vertical)};
     }
-
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<TfrmPMDMain> form;
 };

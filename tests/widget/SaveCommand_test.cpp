@@ -33,8 +33,7 @@ class SaveCommandTest : public PictureWindowTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(PictureWindowTest::SetUp());
-        form->Document().Picture() = MakePatternPicture(7, 5);
-        form->SetImageShown(true, false);
+        PutPicture(MakePatternPicture(7, 5));
     }
 
     // Saves through the real dialog with the given file-type entry and name; answers

@@ -1,6 +1,6 @@
 #include "DisplayTestMain.h"
+#include "MainWindowUnderTest.h"
 #include "TestHttpServer.h"
-#include "app/MainFormUnit.h"
 #include "platform/FakeShell.h"
 #include "platform/ModuleDirectory.h"
 #include "services/AboutBox.h"
@@ -64,23 +64,15 @@ void AnswerMessageBox(ShownBox& shown, QMessageBox::StandardButton answer) {
     });
 }
 
-class ServicesCommandsTest : public testing::Test {
+class ServicesCommandsTest : public testing::Test, protected MainWindowUnderTest {
 protected:
     void SetUp() override {
-        platform = MakeX11Platform();
-        auto fake = std::make_unique<FakeShell>();
-        shell = fake.get();
-        platform->shell = std::move(fake);
-        form = std::make_unique<TfrmPMDMain>(*platform);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        shell = &UseShell(std::make_unique<FakeShell>());
+        MakeWindow();
+        ASSERT_TRUE(ShowActiveWindow());
     }
 
-    std::unique_ptr<Platform> platform;
     FakeShell* shell = nullptr;
-    std::unique_ptr<TfrmPMDMain> form;
 };
 
 TEST_F(ServicesCommandsTest, F1OpensTheHelpFileBesideTheExecutableWhateverTheCurrentFolder) {

@@ -5,8 +5,6 @@
 // rounds. PMDS_SOAK_ROUNDS sets the number of rounds (300 by default). Under
 // AddressSanitizer the freed memory is held back on purpose, so there the rounds only
 // feed LeakSanitizer and the sanitizers, and the memory is not judged.
-#include "app/MainFormUnit.h"
-
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -17,6 +15,7 @@
 #include <sstream>
 
 #include "DisplayTestMain.h"
+#include "MainWindowUnderTest.h"
 #include "ProgramUnderTest.h"
 #include "SaveDialogDriver.h"
 #include "platform/MemoryPolicy.h"
@@ -66,14 +65,12 @@ std::string Head(const std::string& path, size_t count) {
     return bytes;
 }
 
-class SoakTest : public testing::Test {
+class SoakTest : public testing::Test, protected MainWindowUnderTest {
 protected:
     void SetUp() override {
         ReturnLargeBlocksToTheSystem();  // as the program does at its start
-        platform = MakeX11Platform();
-        form = std::make_unique<TfrmPMDMain>(*platform);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        MakeWindow();
+        ASSERT_TRUE(ShowWindow());
     }
 
     void Drag(QPoint from, QPoint to) {
@@ -113,8 +110,6 @@ protected:
         ASSERT_EQ(Head(path, 2), kMagic[entry]) << path;
     }
 
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<TfrmPMDMain> form;
     PrivateFolder folder;
 };
 

@@ -1,7 +1,6 @@
 // The real main window under a window manager and a tray: hiding in the middle of a
 // drag, the nested restore, the first placement for a picture, the two heights, a
 // maximised window, and the start switch's first paint.
-#include "app/MainFormUnit.h"
 #include "app/RollUp.h"
 #include "app/WindowVisibility.h"
 
@@ -17,6 +16,7 @@
 
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
+#include "MainWindowUnderTest.h"
 #include "TestPictures.h"
 
 using namespace std::chrono_literals;
@@ -47,16 +47,12 @@ private:
     QHash<QEvent::Type, int> counts_;
 };
 
-class TrayAndRollUpTest : public testing::Test {
+class TrayAndRollUpTest : public testing::Test, protected MainWindowUnderTest {
 protected:
-    void SetUp() override {
-        platform = MakeX11Platform();
-        form = std::make_unique<TfrmPMDMain>(*platform);
-    }
+    void SetUp() override { MakeWindow(); }
 
     void ShowForm() {
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(ShowWindow());
         ASSERT_TRUE(WaitActive());
     }
 
@@ -72,8 +68,7 @@ protected:
     // What a capture does around its picture: hide, take the picture, show it.
     void Capture(int width, int height) {
         form->MinimizeClick();
-        form->Document().Picture() = MakeScreenshotLikePicture(width, height);
-        form->SetImageShown(true, false);
+        PutPicture(MakeScreenshotLikePicture(width, height));
         form->RestoreClick();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -122,8 +117,6 @@ protected:
     }
 
     DesktopDriver desktop{TestSession().Display()};
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<TfrmPMDMain> form;
 };
 
 TEST_F(TrayAndRollUpTest, HidingDuringASelectionDragEndsItWithTheCornersOrdered) {

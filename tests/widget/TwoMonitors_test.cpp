@@ -1,6 +1,7 @@
 // A desktop of two monitors of different sizes side by side: the screen capture takes
 // the bounding rectangle of both in one picture.
 #include "CaptureFixture.h"
+#include "MainWindowUnderTest.h"
 #include "PatternClient.h"
 #include "TestPictures.h"
 
@@ -95,10 +96,9 @@ TEST(TwoMonitors, ScreenCaptureTakesTheBoundingRectangleOfBoth) {
     ASSERT_LT(client.Left, 1280);
     ASSERT_GT(client.Right, 1280);
 
-    auto platform = MakeX11Platform();
-    TfrmPMDMain form(*platform);
-    form.show();
-    ASSERT_TRUE(PumpUntil([&] { return driver.WindowViewable(form.winId()); }));
+    MainWindowUnderTest window;
+    TfrmPMDMain& form = window.MakeWindow();
+    ASSERT_TRUE(window.ShowWindow());
     form.Capture().CaptureScreen();
     const Bitmap32& picture = form.Document().Picture();
     ASSERT_EQ(picture.Width(), 1920);
