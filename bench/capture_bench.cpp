@@ -136,7 +136,7 @@ public:
 void BM_CaptureScreenCommand(benchmark::State& state) {
     MainWindowUnderTest window;
     window.UseCapture(std::make_unique<UnwaitedCaptureBackend>());
-    TfrmPMDMain& form = window.MakeWindow();
+    MainWindow& form = window.MakeWindow();
     if (!window.ShowWindow()) throw std::runtime_error("the main window was not shown");
     for (auto _ : state) {
         form.Capture().CaptureScreen();

@@ -1,6 +1,6 @@
 #include "app/MainWindowCaptureAdapter.h"
 
-#include "app/MainFormUnit.h"
+#include "app/MainWindow.h"
 #include "app/RollUp.h"
 #include "app/WindowVisibility.h"
 

@@ -3,13 +3,13 @@
 #include "capture/OwnWindow.h"
 #include "capture/PictureDestination.h"
 
-class TfrmPMDMain;
+class MainWindow;
 
 // The main window as the capture controller needs it: the window that hides for a
 // capture, and the picture view the shot goes to.
 class MainWindowCaptureAdapter : public OwnWindow, public PictureDestination {
 public:
-    explicit MainWindowCaptureAdapter(TfrmPMDMain& window) : window_(window) {}
+    explicit MainWindowCaptureAdapter(MainWindow& window) : window_(window) {}
 
     void HideForCapture() override;
     void ShowAfterCapture() override;
@@ -18,5 +18,5 @@ public:
     void TakePicture(Bitmap32 picture) override;  // ShowShot
 
 private:
-    TfrmPMDMain& window_;
+    MainWindow& window_;
 };

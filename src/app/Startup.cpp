@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "app/CaptureCommandLine.h"
 #include "app/CommandLine.h"
-#include "app/MainFormUnit.h"
+#include "app/MainWindow.h"
 #include "platform/HandOverChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/MemoryPolicy.h"
@@ -31,11 +31,11 @@ void RunMainWindow(int argc, char** argv, const std::string& folder, bool startM
     try {
         auto platform = MakePlatform();
         HandOverServer handOver;
-        TfrmPMDMain form(*platform);
+        MainWindow form(*platform);
         platform->desktop->SetWindowClass(form.NativeWindow(), kWindowInstance, kWindowClass);
-        form.SetStartedMinimized(startMinimized);
+        form.visibility().setStartedMinimized(startMinimized);
         QObject::connect(&handOver, &HandOverServer::ShowRequested, &form,
-                         [&form] { form.WMShowWindow(true); });
+                         [&form] { form.visibility().showRequested(true); });
         // Something that is not a socket, and that we may not remove, can hold the name.
         if (!handOver.Listen(folder, kInstanceName))
             std::fprintf(stderr, "pelimond-screenshot: a second start cannot reach this one: %s\n",

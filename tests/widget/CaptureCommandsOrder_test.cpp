@@ -90,7 +90,7 @@ TEST_F(CaptureOrderTest, ScreenCaptureHidesWaitsGrabsShowsAndUnrolls) {
     EXPECT_EQ(source->grabbedAreas, std::vector<Rect>{desktop->desktopRect});
     EXPECT_EQ(Picture(), source->screen);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->RollTag(), 1);
+    EXPECT_EQ(form->rollUp().rollTag(), 1);
     EXPECT_FALSE(form->Document().HasSelection());
     EXPECT_EQ(hotkeys->discards, 1) << "hotkeys pressed meanwhile are dropped";
 }

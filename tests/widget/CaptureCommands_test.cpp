@@ -102,7 +102,7 @@ protected:
     DesktopDriver* driver;
     TestConnection* probe;
     PatternClient* pattern;
-    TfrmPMDMain* form;
+    MainWindow* form;
 };
 
 TEST_F(CaptureCommandsTest, PrintScreenTakesTheDesktopPixelExactlyWithoutTheMainWindow) {
@@ -116,18 +116,18 @@ TEST_F(CaptureCommandsTest, PrintScreenTakesTheDesktopPixelExactlyWithoutTheMain
     const Rect client = PatternClientRect();
     EXPECT_EQ(CopyOf(Picture(), Rect{client.Left, client.Top, client.Right, client.Bottom}),
               MakePatternPicture(901, 601));
-    EXPECT_EQ(form->RollTag(), 1) << "the picture area is shown";
+    EXPECT_EQ(form->rollUp().rollTag(), 1) << "the picture area is shown";
 
     // The rest of the desktop as the server has it once the main window is out of the way.
     const Bitmap32 shot = Picture();
-    form->MinimizeClick();
+    form->visibility().hideToTray();
     ASSERT_TRUE(PumpUntil([this] { return !driver->WindowViewable(form->winId()); }));
     // The clients under it repaint what it uncovered; a shot that held anything else
     // never matches.
     EXPECT_TRUE(PumpUntil([&] {
         return probe->ReadRoot(Rect{0, 0, 1920, 1080}) == shot;
     })) << "the desktop without the main window is the shot";
-    form->RestoreClick();
+    form->visibility().restore();
 }
 
 TEST_F(CaptureCommandsTest, AltPrintScreenTakesTheForegroundWindowWithItsFrame) {
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LockRow>& info) { return info.param.name; });
 
 TEST_F(CaptureCommandsTest, HotkeyFromTheTrayBringsTheWindowBackWithTheNewPicture) {
-    form->MinimizeClick();
+    form->visibility().hideToTray();
     ASSERT_TRUE(PumpUntil([this] { return !driver->WindowViewable(form->winId()); }));
     PressAndWaitForShot("Print");
     EXPECT_TRUE(PumpUntil([this] { return driver->WindowViewable(form->winId()); }));
@@ -257,7 +257,7 @@ TEST_F(CaptureCommandsTest, HotkeyFromTheTrayBringsTheWindowBackWithTheNewPictur
 }
 
 TEST_F(CaptureCommandsTest, HotkeyWorksWhileOneOfOurMenusIsOpen) {
-    form->RestoreClick();
+    form->visibility().restore();
     form->activateWindow();
     ASSERT_TRUE(PumpUntil([this] { return driver->ActiveWindow() == form->winId(); }));
     const QRect item = form->menuBar()->actionGeometry(form->mnuCapture->menuAction());
@@ -289,7 +289,7 @@ TEST_F(CaptureCommandsTest, HotkeyWorksWhileAModalDialogIsOpen) {
 TEST_F(CaptureCommandsTest, WindowClosedDuringTheWaitLeavesThePictureAndTheProgramRunning) {
     PatternClient closing(TestSession().Display(), Rect{1200, 200, 1500, 400}, true);
     driver->Run({"xdotool", "windowactivate", "--sync", std::to_string(closing.Window())});
-    form->RestoreClick();
+    form->visibility().restore();
     form->activateWindow();
     ASSERT_TRUE(PumpUntil([this] { return driver->ActiveWindow() == form->winId(); }));
     form->Document().Picture() = MarkerPicture();

@@ -16,7 +16,7 @@ TEST(HotkeysBeforeFirstShow, NoneIsHeldUntilTheWindowIsFirstShown) {
     TestConnection probe(TestSession().Display());
     DesktopDriver driver(TestSession().Display());
     MainWindowUnderTest window;
-    TfrmPMDMain& form = window.MakeWindow();
+    MainWindow& form = window.MakeWindow();
     EventQueueMarker marker(probe);
     ASSERT_TRUE(marker.PumpUntilHandled()) << "what the window queued at its start has run";
     for (uint16_t modifiers : kChords) EXPECT_TRUE(probe.CanGrabPrint(modifiers)) << modifiers;

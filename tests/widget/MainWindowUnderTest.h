@@ -8,7 +8,7 @@
 // the services alone.
 
 #include "TestConnection.h"
-#include "app/MainFormUnit.h"
+#include "app/MainWindow.h"
 #include "core/Bitmap32.h"
 #include "platform/FakePlatform.h"
 #include "platform/Platform.h"
@@ -57,9 +57,9 @@ public:
     }
 
     // A new main window over the services, in place of any earlier one.
-    TfrmPMDMain& MakeWindow() {
+    MainWindow& MakeWindow() {
         form.reset();
-        form = std::make_unique<TfrmPMDMain>(Services());
+        form = std::make_unique<MainWindow>(Services());
         return *form;
     }
 
@@ -84,7 +84,7 @@ public:
     // Puts the picture in the window as a capture leaves it: in the view, shown.
     void PutPicture(const Bitmap32& picture) {
         form->Document().Picture() = picture;
-        form->SetImageShown(true, false);
+        form->rollUp().setImageShown(true, false);
     }
 
 private:
@@ -94,5 +94,5 @@ private:
 public:
     // After the services it is built over, so that it goes first.
     Platform* platform = nullptr;
-    std::unique_ptr<TfrmPMDMain> form;
+    std::unique_ptr<MainWindow> form;
 };

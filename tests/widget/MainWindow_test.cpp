@@ -1,4 +1,4 @@
-#include "app/MainFormUnit.h"
+#include "app/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, EditingCommandsFollowTheRollStateAndSelection) {
     EXPECT_FALSE(form->actCrop->isEnabled());
 
     form->Document().State().SelectionRect = Rect{1, 1, 5, 5};
-    form->SetImageShown(false, false);
+    form->rollUp().setImageShown(false, false);
     for (QAction* a : {form->actCopy, form->actCrop, form->actUndo})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString() << " while rolled up";
     EXPECT_TRUE(form->actRollForm->isEnabled());

@@ -137,7 +137,7 @@ TEST_F(SelectionTest, OtherButtonsAndAnEmptyPictureLeaveTheSelectionAlone) {
 TEST_F(SelectionTest, HidingTheWindowDuringADragEndsItWithTheCornersOrdered) {
     QTest::mousePress(View(), Qt::LeftButton, {}, {300, 200});
     QTest::mouseMove(View(), {100, 50});
-    form->MinimizeClick();
+    form->visibility().hideToTray();
     EXPECT_FALSE(form->Document().Selecting());
     EXPECT_EQ(form->Document().Selection(), (Rect{129, 6, 389, 201}));
     EXPECT_TRUE(form->actCrop->isEnabled());
@@ -279,7 +279,7 @@ TEST_F(SelectionTest, CopyOfOnePixel) {
 TEST_F(SelectionTest, CommandsOnTheRolledUpPictureDoNothing) {
     Drag({{100, 50}, {300, 200}});
     form->Document().PushUndo();
-    form->SetImageShown(false, false);
+    form->rollUp().setImageShown(false, false);
     QGuiApplication::clipboard()->clear();
     for (QKeySequence keys :
          {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_R),

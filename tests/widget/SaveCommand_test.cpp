@@ -1,4 +1,4 @@
-#include "app/MainFormUnit.h"
+#include "app/MainWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -67,9 +67,9 @@ protected:
 
     // What a capture does around its picture: hide, take the picture, show it.
     void Capture(int width, int height) {
-        form->MinimizeClick();
+        form->visibility().hideToTray();
         PutPicture(MakeScreenshotLikePicture(width, height));
-        form->RestoreClick();
+        form->visibility().restore();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
@@ -146,16 +146,16 @@ TEST_F(TrayAndRollUpTest, HidingDuringASelectionDragEndsItWithTheCornersOrdered)
 TEST_F(TrayAndRollUpTest, ARestoreNestedInItselfEndsWithOneShowing) {
     ShowForm();
     EventCounter events(form.get(), {QEvent::Show});
-    form->MinimizeClick();
+    form->visibility().hideToTray();
     ASSERT_FALSE(form->isVisible());
 
-    form->RestoreClick();
+    form->visibility().restore();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(events.Count(QEvent::Show), 1)
         << "the nested restore found the window shown and showed it no more";
     EXPECT_TRUE(WaitActive()) << "and in front";
 
-    form->RestoreClick();
+    form->visibility().restore();
     EXPECT_EQ(events.Count(QEvent::Show), 1) << "a shown window is not shown again";
 }
 
@@ -238,7 +238,7 @@ TEST_F(TrayAndRollUpTest, UnrollingAMaximisedWindowHidesAndShowsItAndDoesNotPlac
         10s));
     EventCounter events(form.get(), {QEvent::Hide, QEvent::Show});
     form->Document().Picture() = MakeScreenshotLikePicture(1920, 1080);
-    form->SetImageShown(true, false);
+    form->rollUp().setImageShown(true, false);
     EXPECT_EQ(events.Count(QEvent::Hide), 1);
     EXPECT_EQ(events.Count(QEvent::Show), 1);
     EXPECT_EQ(form->rollUp().imageAreaHeight(), 1);
@@ -253,7 +253,7 @@ TEST_F(TrayAndRollUpTest, UnrollingAMaximisedWindowHidesAndShowsItAndDoesNotPlac
 }
 
 TEST_F(TrayAndRollUpTest, StartedMinimizedTheWindowIsPaintedBeforeItHides) {
-    form->SetStartedMinimized(true);
+    form->visibility().setStartedMinimized(true);
     int paintsWhenHidden = -1;
     EventCounter events(form.get(), {QEvent::Paint, QEvent::Hide});
     events.onEvent = [&](QEvent::Type type) {
@@ -272,7 +272,7 @@ TEST_F(TrayAndRollUpTest, StartedMinimizedTheWindowIsPaintedBeforeItHides) {
 
     // Shown again, it is painted and stays: only the first paint hides it.
     const int paints = events.Count(QEvent::Paint);
-    form->RestoreClick();
+    form->visibility().restore();
     EXPECT_TRUE(WaitUntil(
         [&] {
             QCoreApplication::processEvents();

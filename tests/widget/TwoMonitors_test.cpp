@@ -97,7 +97,7 @@ TEST(TwoMonitors, ScreenCaptureTakesTheBoundingRectangleOfBoth) {
     ASSERT_GT(client.Right, 1280);
 
     MainWindowUnderTest window;
-    TfrmPMDMain& form = window.MakeWindow();
+    MainWindow& form = window.MakeWindow();
     ASSERT_TRUE(window.ShowWindow());
     form.Capture().CaptureScreen();
     const Bitmap32& picture = form.Document().Picture();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/HotkeyDispatch.h"
 #include "app/MainWindowCaptureAdapter.h"
+#include "app/RollUp.h"
+#include "app/WindowVisibility.h"
 #include "capture/CaptureController.h"
 #include "capture/WindowPicker.h"
 #include "editor/EditorState.h"
@@ -18,10 +21,8 @@
 #include <cstdint>
 #include <memory>
 
-class HotkeyDispatch;
 class QAction;
 class QActionGroup;
-class RollUp;
 class QFrame;
 class QMenu;
 class QPushButton;
@@ -32,10 +33,10 @@ class QWindow;
 class PenPickerController;
 class PictureCommands;
 class PictureViewTools;
-class WindowVisibility;
 
-// The main window: the owner of every control, action and piece of state.
-class TfrmPMDMain : public QMainWindow {
+// The main window (frmPMDMain; its X11 class is TfrmPMDMain): it creates every control,
+// action and menu item, owns the controllers and forwards each action to one of them.
+class MainWindow : public QMainWindow {
     Q_OBJECT
     // Declared first: the forwards below refer to it.
     PictureDocument document_;
@@ -43,8 +44,8 @@ class TfrmPMDMain : public QMainWindow {
 public:
     // The window's controllers take the platform's services as they are made: the platform
     // offers every one of them and outlives the window.
-    explicit TfrmPMDMain(Platform& platform);
-    ~TfrmPMDMain() override;
+    explicit MainWindow(Platform& platform);
+    ~MainWindow() override;
 
     // Actions, in the order of the action table.
     QAction* actCaptureScreen;
@@ -116,26 +117,12 @@ public:
     // The window system's window of this window, made when first asked for.
     QWindow& NativeWindow();
 
-    // Whether the picture area is shown: the roll bar's tag, 1 shown, 0 rolled up.
-    int RollTag() const;
-    // The height below the roll bar kept while rolled up; 0 until the first placement.
-    int32_t ImageAreaHeight() const;
-
     // Window events.
     void FormCreate();
     void ApplyCaptions();
     void FormClose();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
-
-    // Hiding and showing (WindowVisibility), the two heights (RollUp).
-    void MinimizeClick();
-    void RestoreClick();
-    // The hand-over of a second start.
-    void WMShowWindow(bool shown);
-    // The start switch "minimized" (CommandLine.h): the first paint hides the window.
-    void SetStartedMinimized(bool minimized);
-    void SetImageShown(bool shown, bool force);
 
     // The picture document, the view that shows it and the draw tool's pickers.
     PictureDocument& Document() { return document_; }

@@ -1,4 +1,4 @@
-#include "app/MainFormUnit.h"
+#include "app/MainWindow.h"
 
 #include "app/ActionBinding.h"
 #include "app/AnchorLayout.h"
@@ -34,13 +34,13 @@ constexpr QSize kDesignClientSize(827, 844);
 constexpr int kToolButtonSize = 44;
 
 struct ActionRow {
-    QAction* TfrmPMDMain::*field;
+    QAction* MainWindow::*field;
     const char* name;
     const char* category;
     const char* caption;
     QKeySequence shortcut;
     int picture;  // index into the action pictures, -1 for none
-    void (TfrmPMDMain::*handler)();
+    void (MainWindow::*handler)();
 };
 
 QToolButton* MakeToolButton(QWidget* parent, const char* name, QAction* action, int x, int y,
@@ -94,7 +94,7 @@ QPushButton* MakeCaptureButton(QWidget* parent, const char* name, QAction* actio
 
 }  // namespace
 
-TfrmPMDMain::TfrmPMDMain(Platform& platform)
+MainWindow::MainWindow(Platform& platform)
     : platform_(platform),
       saveCommand_(*this),
       handOffCommands_(*platform.shell),
@@ -114,10 +114,10 @@ TfrmPMDMain::TfrmPMDMain(Platform& platform)
     FormCreate();
 }
 
-TfrmPMDMain::~TfrmPMDMain() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
-void TfrmPMDMain::CreateActions() {
-    using F = TfrmPMDMain;
+void MainWindow::CreateActions() {
+    using F = MainWindow;
     // clang-format off
     const ActionRow rows[] = {
         {&F::actCaptureScreen, "actCaptureScreen", "Capture", "&Screen", {}, 0, &F::actCaptureScreenExecute},
@@ -162,7 +162,7 @@ void TfrmPMDMain::CreateActions() {
     actSelect->setChecked(true);
 }
 
-void TfrmPMDMain::CreateControls() {
+void MainWindow::CreateControls() {
     auto* client = new QWidget(this);
     client->setObjectName("clientArea");
     auto* layout = new AnchorLayout(client, kDesignClientSize);
@@ -228,13 +228,13 @@ void TfrmPMDMain::CreateControls() {
     viewTools_ = std::make_unique<PictureViewTools>(*pictureView_, document_);
     penPickers_ = std::make_unique<PenPickerController>(document_, *colorPicker_, *widthPicker_);
     pictureCommands_ = std::make_unique<PictureCommands>(document_);
-    connect(&document_, &PictureDocument::changed, this, &TfrmPMDMain::UpdateCommandState);
+    connect(&document_, &PictureDocument::changed, this, &MainWindow::UpdateCommandState);
 
     trayIcon = new QSystemTrayIcon(ProgramIcon(), this);
     trayIcon->setObjectName("triProgramIcon");
 }
 
-void TfrmPMDMain::CreateControllers() {
+void MainWindow::CreateControllers() {
     visibility_ = std::make_unique<WindowVisibility>(
         *this, [this]() -> QWindow& { return NativeWindow(); }, *trayIcon, *platform_.desktop);
     RollUpControls rollControls{
@@ -255,10 +255,10 @@ void TfrmPMDMain::CreateControllers() {
             [this] { hotkeyDispatch_->registerHotkeys(); });
     connect(visibility_.get(), &WindowVisibility::aboutToHide, &document_,
             &PictureDocument::EndDrag);
-    connect(rollUp_.get(), &RollUp::rolled, this, &TfrmPMDMain::UpdateCommandState);
+    connect(rollUp_.get(), &RollUp::rolled, this, &MainWindow::UpdateCommandState);
 }
 
-void TfrmPMDMain::CreateMenus() {
+void MainWindow::CreateMenus() {
     mnuCapture = menuBar()->addMenu("&Capture");
     mniCaptureScreen = AddMenuItem(mnuCapture, actCaptureScreen, "mniCaptureScreen");
     mniCaptureWindow = AddMenuItem(mnuCapture, actCaptureWindow, "mniCaptureWindow");
@@ -294,7 +294,7 @@ void TfrmPMDMain::CreateMenus() {
     mniHelpAbout = AddMenuItem(mnuHelp, actAbout, "mniHelpAbout");
 }
 
-void TfrmPMDMain::FormCreate() {
+void MainWindow::FormCreate() {
     ApplyCaptions();
     rollUp_->rollUpUnplaced();
     UpdateCommandState();  // the roll command stays disabled until the first placement
@@ -305,7 +305,7 @@ void TfrmPMDMain::FormCreate() {
     actHideToTray->setShortcuts({QKeySequence(), QKeySequence(Qt::Key_Escape)});
 }
 
-void TfrmPMDMain::ApplyCaptions() {
+void MainWindow::ApplyCaptions() {
     setWindowTitle(kCaption);
     SetMenuItemCaption(mniCaptureScreen, actCaptureScreen->text() + "\t\t\tPrintScreen");
     SetMenuItemCaption(mniCaptureWindow, actCaptureWindow->text() + "\t\tShift+PrintScreen");
@@ -322,72 +322,56 @@ void TfrmPMDMain::ApplyCaptions() {
     setMinimumWidth(captureWindow.x() + captureWindow.width() + 8);
 }
 
-void TfrmPMDMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     FormClose();
 }
 
-void TfrmPMDMain::FormClose() { QCoreApplication::quit(); }
+void MainWindow::FormClose() { QCoreApplication::quit(); }
 
-void TfrmPMDMain::actExitExecute() { close(); }
+void MainWindow::actExitExecute() { close(); }
 
-void TfrmPMDMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     visibility_->windowShown(*event);
 }
 
-void TfrmPMDMain::paintEvent(QPaintEvent* event) {
+void MainWindow::paintEvent(QPaintEvent* event) {
     QMainWindow::paintEvent(event);
     visibility_->windowPainted();
 }
 
-void TfrmPMDMain::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Changes made while the window builds itself come before its controllers.
     if (visibility_) visibility_->windowChanged(*event);
 }
 
-void TfrmPMDMain::MinimizeClick() { visibility_->hideToTray(); }
+void MainWindow::actHideToTrayExecute() { visibility_->hideToTray(); }
 
-void TfrmPMDMain::RestoreClick() { visibility_->restore(); }
+void MainWindow::actRollFormExecute() { rollUp_->setImageShown(rollUp_->rollTag() == 0, false); }
 
-void TfrmPMDMain::WMShowWindow(bool shown) { visibility_->showRequested(shown); }
+void MainWindow::actSaveScreenShotExecute() { saveCommand_.run(document_.Picture()); }
 
-void TfrmPMDMain::SetStartedMinimized(bool minimized) {
-    visibility_->setStartedMinimized(minimized);
-}
+void MainWindow::actSendViaEmailExecute() { handOffCommands_.sendViaEmail(document_.Picture()); }
 
-void TfrmPMDMain::actHideToTrayExecute() { MinimizeClick(); }
+void MainWindow::actOpenInEditorExecute() { handOffCommands_.openInEditor(document_.Picture()); }
 
-void TfrmPMDMain::SetImageShown(bool shown, bool force) { rollUp_->setImageShown(shown, force); }
+void MainWindow::actHelpExecute() { helpCommands_.showHelp(); }
 
-int TfrmPMDMain::RollTag() const { return rollUp_->rollTag(); }
+void MainWindow::actUpdateExecute() { helpCommands_.checkForUpdates(); }
 
-int32_t TfrmPMDMain::ImageAreaHeight() const { return rollUp_->imageAreaHeight(); }
+void MainWindow::actContactExecute() { helpCommands_.contactSupport(); }
 
-void TfrmPMDMain::actRollFormExecute() { SetImageShown(RollTag() == 0, false); }
+void MainWindow::actWebsiteExecute() { helpCommands_.openWebSite(); }
 
-void TfrmPMDMain::actSaveScreenShotExecute() { saveCommand_.run(document_.Picture()); }
+void MainWindow::actAboutExecute() { helpCommands_.showAbout(); }
 
-void TfrmPMDMain::actSendViaEmailExecute() { handOffCommands_.sendViaEmail(document_.Picture()); }
+void MainWindow::actCaptureScreenExecute() { capture_.CaptureScreen(); }
 
-void TfrmPMDMain::actOpenInEditorExecute() { handOffCommands_.openInEditor(document_.Picture()); }
+void MainWindow::actCaptureWindowExecute() { capture_.CapturePickedWindow(); }
 
-void TfrmPMDMain::actHelpExecute() { helpCommands_.showHelp(); }
-
-void TfrmPMDMain::actUpdateExecute() { helpCommands_.checkForUpdates(); }
-
-void TfrmPMDMain::actContactExecute() { helpCommands_.contactSupport(); }
-
-void TfrmPMDMain::actWebsiteExecute() { helpCommands_.openWebSite(); }
-
-void TfrmPMDMain::actAboutExecute() { helpCommands_.showAbout(); }
-
-void TfrmPMDMain::actCaptureScreenExecute() { capture_.CaptureScreen(); }
-
-void TfrmPMDMain::actCaptureWindowExecute() { capture_.CapturePickedWindow(); }
-
-QWindow& TfrmPMDMain::NativeWindow() {
+QWindow& MainWindow::NativeWindow() {
     create();
     return *windowHandle();
 }

@@ -1,7 +1,7 @@
 // The editor commands of the main window: the tools, undo, copy and crop forwarded to
 // the picture document and its controllers, command enabling, and the keys that every
 // control of the window previews.
-#include "app/MainFormUnit.h"
+#include "app/MainWindow.h"
 
 #include "editor/PenPickerController.h"
 #include "editor/PictureCommands.h"
@@ -12,10 +12,10 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
-void TfrmPMDMain::UpdateCommandState() {
+void MainWindow::UpdateCommandState() {
     CommandInputs inputs;
-    inputs.imageShown = RollTag() == 1;
-    inputs.imageAreaHeight = ImageAreaHeight();
+    inputs.imageShown = rollUp_->rollTag() == 1;
+    inputs.imageAreaHeight = rollUp_->imageAreaHeight();
     inputs.undoCount = document_.UndoCount();
     inputs.hasSelection = document_.HasSelection();
     inputs.tool = document_.EffectiveTool();
@@ -36,19 +36,19 @@ void TfrmPMDMain::UpdateCommandState() {
     btnDraw->setChecked(actDraw->isChecked());
 }
 
-void TfrmPMDMain::actSelectExecute() { document_.ChooseTool(kSelectTool); }
+void MainWindow::actSelectExecute() { document_.ChooseTool(kSelectTool); }
 
-void TfrmPMDMain::actDrawExecute() { document_.ChooseTool(kDrawTool); }
+void MainWindow::actDrawExecute() { document_.ChooseTool(kDrawTool); }
 
-void TfrmPMDMain::actUndoExecute() { pictureCommands_->Undo(); }
+void MainWindow::actUndoExecute() { pictureCommands_->Undo(); }
 
-void TfrmPMDMain::actCopyExecute() { pictureCommands_->Copy(); }
+void MainWindow::actCopyExecute() { pictureCommands_->Copy(); }
 
-void TfrmPMDMain::actCropExecute() { pictureCommands_->Crop(); }
+void MainWindow::actCropExecute() { pictureCommands_->Crop(); }
 
 // Ctrl+Tab toggles the chosen tool; the toggle's change brings the command state up to
 // date again.
-void TfrmPMDMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+void MainWindow::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_Tab && modifiers == Qt::ControlModifier) {
         UpdateCommandState();
         document_.ToggleTool();
@@ -57,12 +57,12 @@ void TfrmPMDMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::KeypadModifier) penPickers_->StepWithKey(key);
 }
 
-void TfrmPMDMain::FormKeyUp(int, Qt::KeyboardModifiers) { UpdateCommandState(); }
+void MainWindow::FormKeyUp(int, Qt::KeyboardModifiers) { UpdateCommandState(); }
 
 // The Shift key as it stands for the event being handled. X reports the modifiers
 // from before the event, so the Shift key's own press and release are taken as
 // they come.
-void TfrmPMDMain::TrackShiftKey(QEvent* event) {
+void MainWindow::TrackShiftKey(QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
@@ -99,7 +99,7 @@ bool IsFirstReceiver(QObject* watched, QWidget* window) {
 // The key preview stays with the window: it watches every control of the window and
 // knows which one has the focus. It hands the Shift key and Ctrl+Tab to the document and
 // the keypad keys to the pen pickers.
-bool TfrmPMDMain::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     const bool input = type == QEvent::KeyPress || type == QEvent::KeyRelease ||
                        type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
