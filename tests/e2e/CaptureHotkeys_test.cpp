@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -93,9 +94,10 @@ TEST(CaptureHotkeys, ChordsOpenboxHoldsAreAbsentAndTheButtonStillCaptures) {
     driver.Click(5, 500, 3);  // the right button cancels the pick
     ASSERT_TRUE(WaitUntil([&] { return probe.CanGrabPointer(); }, 10s));
 
-    const Rect client = driver.WindowGeometry(program.Window()).value();
     ASSERT_TRUE(WaitUntil([&] { return driver.WindowViewable(program.Window()); }, 10s));
-    driver.Click(client.Left + 100, client.Top + 50);  // the Screen button below the menu
+    const std::optional<Rect> client = driver.WindowGeometry(program.Window());
+    ASSERT_TRUE(client) << "the window shown again after the cancelled pick";
+    driver.Click(client->Left + 100, client->Top + 50);  // the Screen button below the menu
     EXPECT_TRUE(WaitUntil([&] { return program.Height() > rolledUp; }, 10s));
     EXPECT_TRUE(program.Process().Running());
 }
