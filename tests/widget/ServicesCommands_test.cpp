@@ -108,9 +108,13 @@ TEST_F(ServicesCommandsTest, AboutBoxShowsVersionAndLinksAndEscClosesIt) {
         EXPECT_EQ(about->closeButton->text(), "&Close");
         EXPECT_EQ(about->size(), QSize(386, 218));
         EXPECT_EQ(about->webLink->cursor().shape(), Qt::PointingHandCursor);
-        // Centred over the main window (the window manager's frame aside).
-        const QPoint offset = about->frameGeometry().center() - form->frameGeometry().center();
-        EXPECT_LE(offset.manhattanLength(), 40) << offset.x() << "," << offset.y();
+        // Centred over the main window (the window manager's frame aside), once the window
+        // manager has placed the box: the box can come up before its place is known.
+        const auto offset = [&] {
+            return about->frameGeometry().center() - form->frameGeometry().center();
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return offset().manhattanLength() <= 40; }))
+            << offset().x() << "," << offset().y();
 
         QTest::mouseClick(about->webLink, Qt::LeftButton);
         QTest::mouseClick(about->mailLink, Qt::LeftButton);
