@@ -135,6 +135,7 @@ void AtomicFileWriter::Write(std::span<const uint8_t> bytes) {
         return;
     }
     WriteAll(bytes, written_);
+    written_ += static_cast<off_t>(bytes.size());
 }
 
 void AtomicFileWriter::WriteAll(std::span<const uint8_t> bytes, off_t offset) {
@@ -146,7 +147,6 @@ void AtomicFileWriter::WriteAll(std::span<const uint8_t> bytes, off_t offset) {
         }
         bytes = bytes.subspan(static_cast<size_t>(written));
         offset += written;
-        if (!inPlace_) written_ = offset;
     }
 }
 
