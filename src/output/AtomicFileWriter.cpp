@@ -89,8 +89,9 @@ void AtomicFileWriter::CreateNamedTemporary() {
             temporaryName_ = std::move(name);
             return;
         }
+        const int error = errno;
         KeepOnEndSignals();
-        if (errno != EEXIST) Fail(errno);
+        if (error != EEXIST) Fail(error);
     }
     Fail(EEXIST);
 }
