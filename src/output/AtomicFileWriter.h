@@ -1,19 +1,29 @@
 #pragma once
 
 #include "output/OutputStream.h"
+#include "output/SaveTarget.h"
 
 #include <sys/types.h>
 #include <string>
+#include <vector>
 
 // Writes a file so that the path holds either the old file or the complete new one, never
-// a part. The bytes go to a new file beside the target (same folder, so the same file
-// system); Commit flushes it to the disk and renames it over the target. Without a
-// successful Commit the new file is removed and the target is left as it was.
+// a part. Where it can, the new file is an unnamed one in the target's folder (O_TMPFILE),
+// which nothing can leave behind; where the file system refuses that, a hidden named one
+// beside the target, removed again on SIGINT, SIGTERM and SIGHUP. Commit flushes it to the
+// disk and puts it in place under the target's name. Without a successful Commit the
+// target is left as it was.
 //
 // A new file gets the mode of any newly created file (0666 less the umask); a file that is
-// replaced keeps its permission bits. A symbolic link is followed: the file it points to is
-// replaced, the link stays. An existing file that we may not write, or that is not a
-// regular file, is not replaced.
+// replaced keeps its permission bits, owner and group. Links are followed as SaveTarget
+// says: the file a link points to is replaced or made, the link stays. An existing file
+// that we may not write, or that is not a regular file, is not replaced.
+//
+// Replacing the file by a new one would not keep what its user expects of it when its
+// folder is not ours to write, when it has other hard links, or when its owner or group
+// cannot be given to the new file. Then the new bytes go into the existing file: they are
+// kept in memory until Commit, which reserves the room for them before it changes a byte,
+// so a full disk is found while the old picture is still whole.
 //
 // Every failure throws SaveError naming the path as the caller gave it.
 class AtomicFileWriter : public OutputStream {
@@ -28,14 +38,23 @@ public:
 
 private:
     [[noreturn]] void Fail(int error) const;
-    void ResolveTarget();
-    void CreateTemporary();
+    bool ReplacementKeepsTheFile() const;
+    void CreateNewFile();
+    void CreateNamedTemporary();
+    bool GiveTheNewFileTheOldOnesAttributes();
+    void DiscardNewFile();
+    void OpenForWritingInPlace();
+    void WriteAll(std::span<const uint8_t> bytes, off_t offset);
+    void CommitNewFile();
+    void LinkUnnamedFile(const std::string& name);
+    void CommitInPlace();
 
-    std::string path_;    // as given, for messages
-    std::string target_;  // the file that is replaced
-    std::string temporary_;
-    int fd_ = -1;
-    mode_t keptMode_ = 0;
-    bool replacesFile_ = false;
-    bool committed_ = false;
+    std::string path_;  // as given, for messages
+    SaveTarget target_;
+    UniqueFd file_;
+    bool unnamed_ = false;
+    std::string temporaryName_;  // a named temporary in the target's folder, while it is there
+    bool inPlace_ = false;
+    std::vector<uint8_t> inPlaceBytes_;
+    off_t written_ = 0;
 };

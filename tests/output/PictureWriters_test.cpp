@@ -125,13 +125,12 @@ TEST_P(Writers, ASymbolicLinkIsFollowedAndKept) {
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"link", "real"}));
 }
 
-TEST_P(Writers, AFolderWithoutWriteAccessRefusesTheSave) {
+// An existing file there is written in place (AtomicFileWriterTargets_test).
+TEST_P(Writers, AFolderWithoutWriteAccessRefusesANewFile) {
     TempFolder folder;
-    WriteFileBytes(folder.File("shot"), kOldFile);
     chmod(folder.Path().c_str(), 0555);
     WithoutAccessOverride asUser;
     if (!asUser.Ok()) GTEST_SKIP() << "cannot drop the access-override capabilities";
-    ExpectRefused(MakePatternPicture(5, 5), folder, "shot", std::strerror(EACCES));
     ExpectRefused(MakePatternPicture(5, 5), folder, "new", std::strerror(EACCES));
 }
 
@@ -178,7 +177,8 @@ TEST(AtomicFileWriter, NothingReplacesTheTargetWithoutCommit) {
         AtomicFileWriter file(folder.File("shot"));
         const uint8_t bytes[] = {9, 9};
         file.Write(bytes);
-        EXPECT_EQ(folder.Entries().size(), 2u) << "the new file is written beside the target";
+        EXPECT_EQ(folder.Entries(), std::set<std::string>{"shot"})
+            << "the new file has no name while it is written";
     }
     EXPECT_EQ(ReadFileBytes(folder.File("shot")), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"shot"});

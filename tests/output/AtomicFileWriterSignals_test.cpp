@@ -1,0 +1,77 @@
+// Where the file system refuses unnamed files, the writer falls back to a named temporary
+// beside the target; SIGINT, SIGTERM and SIGHUP then remove it before they end the process.
+#include "OutputTestHelpers.h"
+#include "output/AtomicFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <cstddef>
+
+namespace {
+
+const std::vector<uint8_t> kOld(1000, 0xAB);
+
+// Makes every open with O_TMPFILE fail with EOPNOTSUPP in this process, as a file system
+// without unnamed files answers.
+bool RefuseUnnamedFiles() {
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, O_TMPFILE),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, O_TMPFILE, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+enum ChildFailure { kNoFilter = 10, kNoNamedTemporary, kSurvived };
+
+// In a child without unnamed files: starts a save, sees its temporary, raises the signal.
+[[noreturn]] void SaveAndRaise(const TempFolder& folder, int signal) {
+    if (!RefuseUnnamedFiles()) _exit(kNoFilter);
+    AtomicFileWriter file(folder.File("shot"));
+    const uint8_t bytes[] = {1, 2, 3};
+    file.Write(bytes);
+    if (folder.Entries().size() != 2) _exit(kNoNamedTemporary);
+    raise(signal);
+    _exit(kSurvived);
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+void PrintTo(const SignalCase& row, std::ostream* out) { *out << row.name; }
+
+class NamedTemporary : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(NamedTemporary, IsRemovedWhenASignalEndsTheSave) {
+    TempFolder folder;
+    WriteFileBytes(folder.File("shot"), kOld);
+    const pid_t child = fork();
+    if (child == 0) SaveAndRaise(folder, GetParam().signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with code " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), GetParam().signal) << "ends as the signal would";
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"shot"});
+    EXPECT_TRUE(ReadFileBytes(folder.File("shot")) == kOld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, NamedTemporary,
+                         testing::Values(SignalCase{"Interrupt", SIGINT},
+                                         SignalCase{"Terminate", SIGTERM},
+                                         SignalCase{"HangUp", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
