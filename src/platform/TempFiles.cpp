@@ -61,8 +61,12 @@ bool IsPrivateTempFolderName(const std::string& name, const std::string& prefix)
 // The names in an open folder, read through a descriptor of its own.
 std::vector<std::string> EntriesOf(int folderFd) {
     std::vector<std::string> names;
-    DIR* folder = fdopendir(dup(folderFd));
-    if (folder == nullptr) return names;
+    const int copy = dup(folderFd);
+    DIR* folder = copy < 0 ? nullptr : fdopendir(copy);
+    if (folder == nullptr) {
+        if (copy >= 0) close(copy);
+        return names;
+    }
     while (const dirent* entry = readdir(folder)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..") names.push_back(name);

@@ -231,10 +231,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, SquatterTest,
 class ConnectionFlood {
 public:
     ConnectionFlood(const std::string& path, int count) {
-        rlimit limit{};
-        getrlimit(RLIMIT_NOFILE, &limit);
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &savedLimit_);
+        rlimit raised = savedLimit_;
+        raised.rlim_cur = raised.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &raised);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
@@ -249,11 +249,13 @@ public:
     }
     ~ConnectionFlood() {
         for (const int fd : fds_) close(fd);
+        setrlimit(RLIMIT_NOFILE, &savedLimit_);
     }
     ConnectionFlood(const ConnectionFlood&) = delete;
     ConnectionFlood& operator=(const ConnectionFlood&) = delete;
 
 private:
+    rlimit savedLimit_{};
     std::vector<int> fds_;
 };
 

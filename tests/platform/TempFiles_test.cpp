@@ -1,5 +1,7 @@
 #include "platform/TempFiles.h"
 
+#include "ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -113,31 +115,25 @@ struct FolderRow {
     bool usesTmpdir;
 };
 
-// Sets or unsets an environment variable for the object's life.
-class ScopedVariable {
+// Sets or unsets TMPDIR for the object's life.
+class ScopedTmpdir {
 public:
-    ScopedVariable(const char* name, bool set, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) saved_ = old;
+    ScopedTmpdir(bool set, const std::string& value) {
+        if (const char* old = std::getenv("TMPDIR")) saved_ = old;
         if (set)
-            setenv(name, value.c_str(), 1);
+            setenv("TMPDIR", value.c_str(), 1);
         else
-            unsetenv(name);
+            unsetenv("TMPDIR");
     }
-    ~ScopedVariable() {
+    ~ScopedTmpdir() {
         if (saved_)
-            setenv(name_, saved_->c_str(), 1);
+            setenv("TMPDIR", saved_->c_str(), 1);
         else
-            unsetenv(name_);
+            unsetenv("TMPDIR");
     }
 
 private:
-    const char* name_;
     std::optional<std::string> saved_;
-};
-
-class ScopedTmpdir : public ScopedVariable {
-public:
-    ScopedTmpdir(bool set, const std::string& value) : ScopedVariable("TMPDIR", set, value) {}
 };
 
 class TemporaryFolderTest : public TempFilesTest, public testing::WithParamInterface<FolderRow> {};
@@ -173,8 +169,9 @@ TEST_P(SharedTmpdirTest, TakesTmpdirOnlyWhenNobodyElseCanRenameWhatIsInIt) {
     ASSERT_EQ(chmod(parent.c_str(), GetParam().mode), 0);
     std::string folder;
     {
-        const ScopedTmpdir tmpdir(true, parent);
-        const ScopedVariable runtime("XDG_RUNTIME_DIR", false, "");
+        ScopedEnvironment environment;
+        environment.Set("TMPDIR", parent);
+        environment.Unset("XDG_RUNTIME_DIR");
         folder = TemporaryFolder();
     }
     EXPECT_EQ(folder, GetParam().usesTmpdir ? parent : std::string("/tmp"));
@@ -196,8 +193,9 @@ TEST_F(TempFilesTest, ARefusedTmpdirGivesWayToTheUsersOwnRuntimeFolder) {
     ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     std::string folder;
     {
-        const ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", true, runtime);
-        const ScopedTmpdir tmpdir(true, shared);
+        ScopedEnvironment environment;
+        environment.Set("TMPDIR", shared);
+        environment.Set("XDG_RUNTIME_DIR", runtime);
         folder = TemporaryFolder();
     }
     EXPECT_EQ(folder, runtime);
