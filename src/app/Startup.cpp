@@ -4,6 +4,7 @@
 #include "app/CaptureCommandLine.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "output/commands/HandOffCommands.h"
 #include "platform/HandOverChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/MemoryPolicy.h"
@@ -29,15 +30,17 @@ constexpr int kUsageErrorCode = 2;
 void RunMainWindow(int argc, char** argv, const std::string& folder, bool startMinimized) {
     Application application(argc, argv);
     try {
-        auto platform = MakePlatform();
+        // Listening first shortens the time in which a second start finds no one.
         HandOverServer handOver;
+        const bool listening = handOver.Listen(folder, kInstanceName);
+        auto platform = MakePlatform();
         MainWindow form(*platform);
         platform->desktop->SetWindowClass(form.NativeWindow(), kWindowInstance, kWindowClass);
         form.visibility().setStartedMinimized(startMinimized);
         QObject::connect(&handOver, &HandOverServer::ShowRequested, &form,
                          [&form] { form.visibility().showRequested(true); });
         // Something that is not a socket, and that we may not remove, can hold the name.
-        if (!handOver.Listen(folder, kInstanceName))
+        if (!listening)
             std::fprintf(stderr, "pelimond-screenshot: a second start cannot reach this one: %s\n",
                          handOver.ListenError().c_str());
         form.show();
@@ -70,6 +73,7 @@ int RunProgram(int argc, char** argv, bool startMinimized) {
         std::fprintf(stderr, "pelimond-screenshot: %s\n", problem->c_str());
         return 1;
     }
+    HandOffCommands::RemoveLeftOvers();
     RunMainWindow(argc, argv, folder, startMinimized);
     return 0;
 }

@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 // The running instance's end of the hand-over: a local socket in the user's runtime
 // folder. Only connections from processes of the same user are heard; each sends
-// one message, which is answered once the instance has handled it.
+// one message, which is answered once the instance has handled it. When the process runs
+// out of descriptors the socket keeps listening and accepting resumes once some are free.
 class HandOverServer : public QObject {
     Q_OBJECT
 public:
@@ -31,14 +32,20 @@ signals:
 
 private:
     void Accept();
+    void RestAccepting();
+    void Adopt(int fd);
     void ReadMessage(QLocalSocket* client);
 
-    QLocalServer* server_;
+    int listenFd_ = -1;
+    std::string path_;
+    std::string error_;
+    QSocketNotifier* notifier_ = nullptr;
 };
 
 enum class HandOverResult { Handled, NoInstance, NoAnswer };
 
 // The second start's end: sends the show message and waits for the answer, as long
-// as the time-out allows.
+// as the time-out allows. A socket that is missing or not yet listened on is tried
+// again within that time, since the instance that holds the lock may still be starting.
 HandOverResult SendShowMessage(const std::string& folder, const std::string& name,
                                std::chrono::milliseconds timeout);

@@ -1,5 +1,7 @@
 #include "platform/InstanceLock.h"
 
+#include "platform/TempFiles.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,36 +9,43 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-bool IsPrivateFolderOfUser(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-           (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+// The folder, made 0700 when missing, when it is a private folder of the user's own.
+std::optional<std::string> PrivateFolderAt(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    if (!IsPrivateFolderOfUser(folder)) return std::nullopt;
+    return folder;
 }
 
-std::string TemporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp == '/' ? tmp : "/tmp";
+// The user's cache folder: other users cannot make or change anything in a home, so a
+// folder there cannot be squatted.
+std::optional<std::string> CacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && cache[0] == '/') return cache;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache";
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::string UserRuntimeFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/' && IsPrivateFolderOfUser(runtime)) return runtime;
-
-    const std::string folder = TemporaryFolder() + "/pelimond-" + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw std::runtime_error("Cannot create " + folder + ": " + std::strerror(errno));
-    // A folder planted by someone else, a symbolic link or one open to others is not used.
-    if (!IsPrivateFolderOfUser(folder))
-        throw std::runtime_error(folder + " is not a private folder of this user.");
-    return folder;
+    if (auto runtime = PrivateRuntimeFolder()) return *runtime;
+    const std::string temporary = TemporaryFolder() + "/pelimond-" + std::to_string(getuid());
+    if (auto folder = PrivateFolderAt(temporary)) return *folder;
+    // Someone else holds the name in the temporary folder; every start of this user
+    // meets the same squatter and so comes here too.
+    if (const auto cache = CacheFolder()) {
+        mkdir(cache->c_str(), 0700);
+        if (auto folder = PrivateFolderAt(*cache + "/pelimond-screenshot")) return *folder;
+    }
+    throw std::runtime_error(temporary +
+                             " is not a private folder of this user, and no private folder "
+                             "can be made in the cache folder.");
 }
 
 std::optional<InstanceLock> InstanceLock::TryAcquire(const std::string& folder,

@@ -5,8 +5,11 @@
 
 // The per-user folder that holds the instance lock and the hand-over socket:
 // $XDG_RUNTIME_DIR when it is the user's own and private, otherwise a folder
-// "pelimond-<uid>" in the temporary folder, created 0700 and checked to be a real
-// folder owned by the user. Raises std::runtime_error when no such folder can be had.
+// "pelimond-<uid>" in the temporary folder (TemporaryFolder(), the one hand-offs use),
+// created 0700 and checked to be a real folder owned by the user. When someone else holds
+// that name, "pelimond-screenshot" in the user's cache folder ($XDG_CACHE_HOME or
+// ~/.cache), checked the same way. Raises std::runtime_error when no such folder can be
+// had.
 std::string UserRuntimeFolder();
 
 // An exclusive lock on a file in the user's runtime folder, held while the object

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
@@ -223,6 +225,70 @@ INSTANTIATE_TEST_SUITE_P(Rows, SquatterTest,
                                                       std::ofstream(path + "/inside") << "kept";
                                                   }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Connections to the socket, opened one after the other as long as each is taken within
+// a second, and held until the object goes.
+class ConnectionFlood {
+public:
+    ConnectionFlood(const std::string& path, int count) {
+        getrlimit(RLIMIT_NOFILE, &savedLimit_);
+        rlimit raised = savedLimit_;
+        raised.rlim_cur = raised.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &raised);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const timeval connectLimit{1, 0};
+        for (int i = 0; i < count; ++i) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0) break;
+            setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &connectLimit, sizeof connectLimit);
+            fds_.push_back(fd);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+        }
+    }
+    ~ConnectionFlood() {
+        for (const int fd : fds_) close(fd);
+        setrlimit(RLIMIT_NOFILE, &savedLimit_);
+    }
+    ConnectionFlood(const ConnectionFlood&) = delete;
+    ConnectionFlood& operator=(const ConnectionFlood&) = delete;
+
+private:
+    rlimit savedLimit_{};
+    std::vector<int> fds_;
+};
+
+size_t OpenDescriptorsOf(int pid) {
+    std::error_code error;
+    const fs::directory_iterator entries("/proc/" + std::to_string(pid) + "/fd", error);
+    return error ? 0 : static_cast<size_t>(std::distance(entries, fs::directory_iterator()));
+}
+
+TEST_F(HandOverSecurityTest, TheInstanceIsHeardAgainOnceAFloodHasUsedUpItsDescriptors) {
+    constexpr int kDescriptorLimit = 1024;
+    ChildProcess program = StartAndWait();
+    ASSERT_EQ(RunCommand({"prlimit", "--pid", std::to_string(program.Pid()),
+                          "--nofile=" + std::to_string(kDescriptorLimit) + ":" +
+                              std::to_string(kDescriptorLimit)})
+                  .exitCode,
+              0);
+    {
+        const ConnectionFlood flood(SocketPath(), kDescriptorLimit + 76);
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return OpenDescriptorsOf(program.Pid()) >= kDescriptorLimit ||
+                       !fs::exists(SocketPath());
+            },
+            10s));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return AskToShow() == "done\n"; }, 15s, 200ms))
+        << "the instance answers again once the descriptors are free";
+    ChildProcess second = Start(logs.Path() + "/second.err");
+    EXPECT_EQ(second.Wait(10s), 1);
+    EXPECT_EQ(ErrorsOf("second.err"), "");
+    EXPECT_TRUE(program.Running());
+}
 
 // A second user, made for the test when it runs as root.
 std::optional<passwd> OtherUser() {

@@ -4,7 +4,12 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
@@ -21,8 +26,9 @@ protected:
     DesktopDriver desktop{TestSession().Display()};
     PrivateFolder runtime;
 
-    ChildProcess Start(const std::vector<std::string>& args = {}) {
-        return StartProgram(desktop.Display(), runtime.Path(), args);
+    ChildProcess Start(const std::vector<std::string>& args = {},
+                       const std::vector<std::string>& environment = {}) {
+        return StartProgram(desktop.Display(), runtime.Path(), args, environment);
     }
 
     unsigned long WaitForMainWindow() {
@@ -33,6 +39,11 @@ protected:
 
     bool NoMainWindow() { return desktop.FindWindowsByClass(kWindowClass).empty(); }
 };
+
+std::string ContentOf(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST_F(SingleInstanceTest, SecondStartEndsWithCodeOneAndTheFirstKeepsRunning) {
     ChildProcess first = Start();
@@ -76,6 +87,49 @@ TEST_F(SingleInstanceTest, AKilledInstanceDoesNotBlockTheNextStart) {
         << "the stale lock and socket of the killed instance are not obeyed";
 }
 
+TEST_F(SingleInstanceTest, TheLoserOfAStartRaceHandsOverWithoutComplaint) {
+    PrivateFolder logs;
+    for (int round = 0; round < 5; ++round) {
+        const std::string errors = logs.Path() + "/round" + std::to_string(round);
+        ChildProcess::Options options;
+        options.environment = {"DISPLAY=" + desktop.Display(), "XDG_RUNTIME_DIR=" + runtime.Path(),
+                               "QT_QPA_PLATFORM=xcb"};
+        options.stderrPath = errors + "a.err";
+        ChildProcess a({ProgramPath()}, options);
+        options.stderrPath = errors + "b.err";
+        ChildProcess b({ProgramPath()}, options);
+        ASSERT_TRUE(WaitUntil([&] { return !a.Running() || !b.Running(); }, 15s));
+        const bool aLost = !a.Running();
+        ChildProcess& loser = aLost ? a : b;
+        ChildProcess& winner = aLost ? b : a;
+        EXPECT_EQ(loser.Wait(0s), 1) << "round " << round;
+        EXPECT_EQ(ContentOf(errors + (aLost ? "a.err" : "b.err")), "") << "round " << round;
+        WaitForMainWindow();
+        EXPECT_TRUE(winner.Running()) << "round " << round;
+        winner.Stop();
+        ASSERT_TRUE(WaitUntil([&] { return NoMainWindow(); }, 5s));
+    }
+}
+
+TEST_F(SingleInstanceTest, HandOffFoldersOlderThanADayAreRemovedAtStartUp) {
+    PrivateFolder tmp;
+    const std::string old = tmp.Path() + "/scrOld4567890";
+    const std::string fresh = tmp.Path() + "/scrNew4567890";
+    for (const std::string& folder : {old, fresh}) {
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        std::ofstream(folder + "/screenshot.png") << "picture";
+    }
+    const timeval twoDaysAgo{time(nullptr) - 2 * 24 * 3600, 0};
+    const timeval times[2] = {twoDaysAgo, twoDaysAgo};
+    ASSERT_EQ(utimes(old.c_str(), times), 0);
+
+    ChildProcess program = Start({}, {"TMPDIR=" + tmp.Path()});
+    WaitForMainWindow();
+    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(old); }, 10s));
+    EXPECT_TRUE(std::filesystem::exists(fresh + "/screenshot.png"));
+    program.Stop();
+}
+
 // A second user, made for the test when it runs as root.
 std::optional<passwd> OtherUser() {
     if (getuid() != 0) return std::nullopt;
@@ -111,6 +165,36 @@ TEST_F(SingleInstanceTest, EachUserRunsAnInstanceOfTheirOwn) {
     EXPECT_EQ(st.st_uid, other->pw_uid);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     theirs.Stop();
+}
+
+TEST_F(SingleInstanceTest, AFolderSquattedByAnotherUserNeitherStopsTheStartNorIsUsed) {
+    const auto other = OtherUser();
+    if (!other) GTEST_SKIP() << "needs root to make a second user";
+    PrivateFolder shared;
+    PrivateFolder home;
+    PrivateFolder logs;
+    std::filesystem::permissions(shared.Path(),
+                                 std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    const std::string squatted = shared.Path() + "/pelimond-" + std::to_string(getuid());
+    RunCommand({"runuser", "-u", other->pw_name, "--", "mkdir", "-m", "0777", squatted});
+    ASSERT_TRUE(std::filesystem::is_directory(squatted));
+
+    ChildProcess::Options options;
+    options.environment = {
+        "DISPLAY=" + desktop.Display(), "XDG_RUNTIME_DIR=", "TMPDIR=" + shared.Path(),
+        "HOME=" + home.Path(),          "XDG_CACHE_HOME=",  "QT_QPA_PLATFORM=xcb"};
+    options.stderrPath = logs.Path() + "/first.err";
+    ChildProcess first({ProgramPath()}, options);
+    WaitForMainWindow();
+    EXPECT_TRUE(first.Running()) << ContentOf(logs.Path() + "/first.err");
+
+    options.stderrPath = logs.Path() + "/second.err";
+    ChildProcess second({ProgramPath()}, options);
+    EXPECT_EQ(second.Wait(10s), 1);
+    EXPECT_EQ(ContentOf(logs.Path() + "/second.err"), "") << "the second start finds the first";
+    EXPECT_EQ(desktop.FindWindowsByClass(kWindowClass).size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(squatted)) << "nothing of ours goes into their folder";
+    first.Stop();
 }
 
 }  // namespace

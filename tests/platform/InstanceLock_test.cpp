@@ -1,5 +1,6 @@
 #include "platform/InstanceLock.h"
 #include "platform/HandOverChannel.h"
+#include "platform/TempFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -67,18 +68,52 @@ TEST(UserRuntimeFolder, UsesAPrivateRuntimeFolderAndRefusesAnOpenOne) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST(UserRuntimeFolder, RefusesAFolderThatIsOpenToOthersOrALink) {
+struct SquatRow {
+    const char* name;
+    void (*plant)(const std::string& squatted, const std::string& elsewhere);
+};
+
+class SquattedTemporaryFolder : public testing::TestWithParam<SquatRow> {};
+
+TEST_P(SquattedTemporaryFolder, IsRefusedForAPrivateFolderInTheCacheThatAnotherStartFindsToo) {
     PrivateFolder tmp;
+    PrivateFolder home;
+    PrivateFolder elsewhere;
     ScopedVariable xdg("XDG_RUNTIME_DIR", "");
+    ScopedVariable cache("XDG_CACHE_HOME", "");
+    ScopedVariable homeVariable("HOME", home.Path());
     ScopedVariable tmpdir("TMPDIR", tmp.Path());
     const std::string squatted = tmp.Path() + "/pelimond-" + std::to_string(getuid());
-    mkdir(squatted.c_str(), 0777);
-    chmod(squatted.c_str(), 0777);
-    EXPECT_THROW(UserRuntimeFolder(), std::runtime_error);
-    rmdir(squatted.c_str());
-    PrivateFolder target;
-    std::filesystem::create_directory_symlink(target.Path(), squatted);
-    EXPECT_THROW(UserRuntimeFolder(), std::runtime_error);
+    GetParam().plant(squatted, elsewhere.Path());
+
+    const std::string folder = UserRuntimeFolder();
+    EXPECT_EQ(folder, home.Path() + "/.cache/pelimond-screenshot");
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_EQ(UserRuntimeFolder(), folder) << "a second start looks in the same place";
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SquattedTemporaryFolder,
+    testing::Values(SquatRow{"OpenToOthers",
+                             [](const std::string& squatted, const std::string&) {
+                                 mkdir(squatted.c_str(), 0777);
+                                 chmod(squatted.c_str(), 0777);
+                             }},
+                    SquatRow{"LinkToAnotherFolder",
+                             [](const std::string& squatted, const std::string& elsewhere) {
+                                 std::filesystem::create_directory_symlink(elsewhere, squatted);
+                             }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UserRuntimeFolder, AMissingTmpdirGivesTheSameFolderAsTheHandOffFolder) {
+    ScopedVariable xdg("XDG_RUNTIME_DIR", "");
+    ScopedVariable tmpdir("TMPDIR", "/nonexistent/pmds");
+    EXPECT_EQ(UserRuntimeFolder(), TemporaryFolder() + "/pelimond-" + std::to_string(getuid()));
 }
 
 TEST(HandOverMessage, OnlyTheShowMessageIsAccepted) {

@@ -1,8 +1,12 @@
 #include "platform/TempFiles.h"
 
+#include "ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -151,5 +155,110 @@ INSTANTIATE_TEST_SUITE_P(Rows, TemporaryFolderTest,
                                          FolderRow{"Relative", true, "tmp", false},
                                          FolderRow{"Missing", true, "/nonexistent/pmds", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct SharedTmpdirRow {
+    const char* name;
+    mode_t mode;
+    bool usesTmpdir;
+};
+
+class SharedTmpdirTest : public TempFilesTest,
+                         public testing::WithParamInterface<SharedTmpdirRow> {};
+
+TEST_P(SharedTmpdirTest, TakesTmpdirOnlyWhenNobodyElseCanRenameWhatIsInIt) {
+    ASSERT_EQ(chmod(parent.c_str(), GetParam().mode), 0);
+    std::string folder;
+    {
+        ScopedEnvironment environment;
+        environment.Set("TMPDIR", parent);
+        environment.Unset("XDG_RUNTIME_DIR");
+        folder = TemporaryFolder();
+    }
+    EXPECT_EQ(folder, GetParam().usesTmpdir ? parent : std::string("/tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SharedTmpdirTest,
+                         testing::Values(SharedTmpdirRow{"Private", 0700, true},
+                                         SharedTmpdirRow{"OpenToAllWithStickyBit", 01777, true},
+                                         SharedTmpdirRow{"OpenToAll", 0777, false},
+                                         SharedTmpdirRow{"OpenToTheGroup", 0770, false},
+                                         SharedTmpdirRow{"OpenToOthersToWriteOnly", 0703, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TempFilesTest, ARefusedTmpdirGivesWayToTheUsersOwnRuntimeFolder) {
+    const std::string shared = parent + "/shared";
+    const std::string runtime = parent + "/runtime";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    std::string folder;
+    {
+        ScopedEnvironment environment;
+        environment.Set("TMPDIR", shared);
+        environment.Set("XDG_RUNTIME_DIR", runtime);
+        folder = TemporaryFolder();
+    }
+    EXPECT_EQ(folder, runtime);
+}
+
+// What lies in the temporary folder before the clean-up, and whether it must be gone after.
+struct LeftOverRow {
+    const char* name;
+    std::string entry;
+    mode_t mode;
+    bool old;
+    bool otherOwner;
+    bool link;
+    bool removed;
+};
+
+class LeftOverTest : public TempFilesTest, public testing::WithParamInterface<LeftOverRow> {};
+
+void MakeOld(const std::string& path) {
+    const timeval twoDaysAgo{time(nullptr) - 2 * 24 * 3600, 0};
+    const timeval times[2] = {twoDaysAgo, twoDaysAgo};
+    ASSERT_EQ(lutimes(path.c_str(), times), 0) << path;
+}
+
+TEST_P(LeftOverTest, OnlyOurOwnHandOffFoldersOlderThanADayAreRemoved) {
+    const LeftOverRow& row = GetParam();
+    if (row.otherOwner && getuid() != 0) GTEST_SKIP() << "needs root to give a folder away";
+    const std::string outside = parent + "/outside";
+    ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+    std::ofstream(outside + "/keep") << "kept";
+    const std::string path = parent + "/" + row.entry;
+    const std::string folder = row.link ? outside + "/linked" : path;
+    ASSERT_EQ(mkdir(folder.c_str(), row.mode), 0);
+    ASSERT_EQ(chmod(folder.c_str(), row.mode), 0);
+    std::ofstream(folder + "/screenshot.png") << "picture";
+    fs::create_symlink(outside + "/keep", folder + "/planted");
+    if (row.otherOwner) {
+        ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    }
+    if (row.link) fs::create_directory_symlink(folder, path);
+    if (row.old) {
+        MakeOld(folder);
+        if (row.link) MakeOld(path);
+    }
+
+    RemoveOldPrivateTempFolders(parent, "scr", std::chrono::hours(24));
+
+    EXPECT_EQ(!fs::exists(fs::symlink_status(path)), row.removed);
+    EXPECT_TRUE(fs::exists(outside + "/keep")) << "no link is followed";
+    if (row.link) {
+        EXPECT_TRUE(fs::exists(folder + "/screenshot.png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LeftOverTest,
+    testing::Values(LeftOverRow{"OursAndOld", "scrAb3dE6gH9j", 0700, true, false, false, true},
+                    LeftOverRow{"OursAndFresh", "scrAb3dE6gH9j", 0700, false, false, false, false},
+                    LeftOverRow{"OpenToOthers", "scrAb3dE6gH9j", 0755, true, false, false, false},
+                    LeftOverRow{"AnotherName", "scrAb3dE6gH9", 0700, true, false, false, false},
+                    LeftOverRow{"AnotherPrefix", "pmdAb3dE6gH9j", 0700, true, false, false, false},
+                    LeftOverRow{"AnotherOwner", "scrAb3dE6gH9j", 0700, true, true, false, false},
+                    LeftOverRow{"LinkToAFolder", "scrAb3dE6gH9j", 0700, true, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -140,6 +140,17 @@ TEST_F(HandOffTest, MailGetsAPrivatePngNamedScreenshotPng) {
     ExpectPngOfThePicture(call.fileContent);
 }
 
+TEST_F(HandOffTest, MailIsNeverAttachedFromATemporaryFolderOthersCanChange) {
+    fs::permissions(temp, fs::perms::all);  // open to everyone, no sticky bit
+    environment.Unset("XDG_RUNTIME_DIR");
+    SendMail();
+    ASSERT_TRUE(stubs.WaitForCalls("xdg-email", 1, kCallTimeout));
+    const fs::path attachment = stubs.Calls("xdg-email").at(0).arguments.at(1);
+    EXPECT_EQ(attachment.parent_path().parent_path(), "/tmp") << attachment;
+    EXPECT_EQ(ModeOf(attachment.parent_path()), 0700u) << attachment;
+    fs::remove_all(attachment.parent_path());
+}
+
 TEST_F(HandOffTest, TwoHandOffsInARowMakeTwoFiles) {
     form->actOpenInEditor->trigger();
     form->actOpenInEditor->trigger();

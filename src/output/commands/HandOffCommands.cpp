@@ -34,3 +34,5 @@ void HandOffCommands::sendViaEmail(const Bitmap32& picture) {
     if (picture.Empty()) return;
     new SendMailThread(shell_, WriteTempFile(picture, ".png", SaveAsPng));
 }
+
+void HandOffCommands::RemoveLeftOvers() { RemoveOldTempFiles(kTempFilePrefix); }

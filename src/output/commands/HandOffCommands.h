@@ -15,6 +15,10 @@ public:
     // Returns at once; the mail program is waited for on a thread of its own.
     void sendViaEmail(const Bitmap32& picture);  // actSendViaEmailExecute
 
+    // Removes the files that hand-offs of this user left in the temporary folder more
+    // than a day ago; called once at start-up.
+    static void RemoveLeftOvers();
+
 private:
     Shell& shell_;
 };

@@ -14,3 +14,7 @@ std::string MakeTempFileName(const std::string& prefix, const std::string& exten
 
 // Removes a file made by MakeTempFileName and its folder.
 void RemoveTempFile(const std::string& path);
+
+// Removes what MakeTempFileName made with the prefix and left behind more than a day ago
+// (a mail program may still read an attachment for a while after it was handed over).
+void RemoveOldTempFiles(const std::string& prefix);
