@@ -266,7 +266,7 @@ TEST_F(CommandLineCaptureTest, ARunningInstanceIsLeftAlone) {
 struct FailureCase {
     const char* name;
     std::string outputName;  // under the output folder
-    std::string display;     // "" the test's own, "unset" none at all
+    std::string display;  // "" the test's own, "unset" none at all, ".N" the test's own, screen N
     std::string messageMentions;
     int exitCode;
 };
@@ -281,9 +281,11 @@ TEST_P(CaptureFailure, SaysWhyEndsWithANonZeroCodeAndLeavesNoFile) {
     std::ofstream(output.Path() + "/file.txt") << "x";
     const std::set<std::string> before = OutputEntries();
 
-    std::vector<std::string> environment = Environment(row.display.empty()      ? desktop.Display()
-                                                       : row.display == "unset" ? ""
-                                                                                : row.display);
+    std::vector<std::string> environment =
+        Environment(row.display.empty()            ? desktop.Display()
+                    : row.display == "unset"       ? ""
+                    : row.display.starts_with('.') ? desktop.Display() + row.display
+                                                   : row.display);
     const std::string file = output.Path() + "/" + row.outputName;
     const CommandResult result =
         RunCommand({ProgramPath(), "--capture", "screen", "--output", file}, 30s, environment);
@@ -304,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"UnknownExtension", "shot.gif", "", ".png, .jpg, .jpeg or .bmp", 2},
                     FailureCase{"NoDisplayServer", "shot.png", ":4095",
                                 "cannot open the X display \":4095\"", 1},
-                    FailureCase{"DisplayUnset", "shot.png", "unset", "DISPLAY is not set", 1}),
+                    FailureCase{"DisplayUnset", "shot.png", "unset", "DISPLAY is not set", 1},
+                    FailureCase{"AbsentScreen", "shot.png", ".5", "\" has no screen 5", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct InformationCase {
