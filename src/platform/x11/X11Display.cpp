@@ -2,6 +2,8 @@
 
 #include <xcb/xcb.h>
 
+#include <QGuiApplication>
+
 #include <cstdlib>
 
 std::optional<std::string> X11DisplayProblem() {
@@ -16,4 +18,11 @@ std::optional<std::string> X11DisplayProblem() {
         return "the X display " + quoted + " has no screen " + std::to_string(screen);
     if (error != 0) return "cannot open the X display " + quoted;
     return std::nullopt;
+}
+
+std::optional<std::string> X11DisplayLoss() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || xcb_connection_has_error(x11->connection()) == 0)
+        return std::nullopt;
+    return "the X display went away";
 }
