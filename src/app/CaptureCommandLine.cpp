@@ -42,11 +42,6 @@ bool ReportedDesktopLoss() {
     return true;
 }
 
-int ReportFailure(const char* message) {
-    if (ReportedDesktopLoss()) return 1;
-    return Report(message);
-}
-
 // Makes the request and waits for its answer, which the back end may give later.
 Bitmap32 Await(const std::function<void(CaptureDone)>& request) {
     std::optional<CaptureResult> result;
@@ -142,6 +137,6 @@ int RunCaptureCommand(const CommandLine& line, char* programPath) {
         WritePicture(picture, line);
         return 0;
     } catch (const std::exception& error) {
-        return ReportFailure(error.what());
+        return ReportedDesktopLoss() ? 1 : Report(error.what());
     }
 }
