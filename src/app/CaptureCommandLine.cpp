@@ -30,6 +30,18 @@ int Report(const char* message) {
     return 1;
 }
 
+// Once the desktop is gone, what failed on the way says less than that it is gone; said
+// once, though both the failure and the toolkit's notes may come to tell.
+bool ReportedDesktopLoss() {
+    static bool reported = false;
+    if (reported) return true;
+    const std::optional<std::string> loss = DesktopLoss();
+    if (!loss) return false;
+    Report(loss->c_str());
+    reported = true;
+    return true;
+}
+
 // Makes the request and waits for its answer, which the back end may give later.
 Bitmap32 Await(const std::function<void(CaptureDone)>& request) {
     std::optional<CaptureResult> result;
@@ -103,9 +115,10 @@ void WritePicture(const Bitmap32& picture, const CommandLine& line) {
 }
 
 // Qt's own notes would break the silence of a successful run; only its errors pass.
+// Qt ends the process when its connection to the display breaks, right after a note.
 void PassOnlyQtErrors(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "pelimond-screenshot: %s\n", qPrintable(message));
+    if (ReportedDesktopLoss()) return;
+    if (type == QtCriticalMsg || type == QtFatalMsg) Report(qPrintable(message));
 }
 
 }  // namespace
@@ -118,9 +131,12 @@ int RunCaptureCommand(const CommandLine& line, char* programPath) {
     QApplication application(qtArgc, qtArgv);
     try {
         auto platform = MakePlatform();
-        WritePicture(TakeShot(*platform, line), line);
+        const Bitmap32 picture = TakeShot(*platform, line);
+        // A shot of a display that has gone holds nothing.
+        if (ReportedDesktopLoss()) return 1;
+        WritePicture(picture, line);
         return 0;
     } catch (const std::exception& error) {
-        return Report(error.what());
+        return ReportedDesktopLoss() ? 1 : Report(error.what());
     }
 }

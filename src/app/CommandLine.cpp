@@ -100,11 +100,10 @@ public:
             const std::string_view argument = arguments_[i];
             const std::optional<Option> option = OptionOf(argument);
             if (!option) return UsageError("unknown argument \"" + std::string(argument) + "\"");
-            if (*option == Option::Help) return WithMode(CommandLine::Mode::ShowHelp);
-            if (*option == Option::Version) return WithMode(CommandLine::Mode::ShowVersion);
             const std::string_view name = argument.substr(0, argument.find('='));
             std::string_view value;
             if (argument.size() > name.size()) {
+                if (!TakesValue(*option)) return UsageError(std::string(name) + " takes no value");
                 value = argument.substr(name.size() + 1);
             } else if (TakesValue(*option)) {
                 if (i + 1 == arguments_.size())
@@ -158,7 +157,11 @@ private:
         return std::nullopt;
     }
 
+    // Help and version win over a command that is not complete, never over a wrong argument.
     CommandLine Complete() {
+        if (seen_[static_cast<size_t>(Option::Help)]) return WithMode(CommandLine::Mode::ShowHelp);
+        if (seen_[static_cast<size_t>(Option::Version)])
+            return WithMode(CommandLine::Mode::ShowVersion);
         if (!seen_[static_cast<size_t>(Option::Capture)])
             return UsageError("--capture screen|window|active is missing");
         if (!seen_[static_cast<size_t>(Option::Output)])

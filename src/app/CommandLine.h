@@ -12,7 +12,9 @@
 // any other is ignored. With them it is a command for scripts and key bindings:
 //   --capture screen|window|active --output FILE [--delay MS]
 // which captures and writes the file without the main window; --help and --version print
-// their text. Options take their value as the next argument or after "=".
+// their text. Options take their value as the next argument or after "="; --help and
+// --version take none. Among options, every argument that is not one of them, or not
+// well formed, is an error, wherever it stands.
 struct CommandLine {
     enum class Mode { RunProgram, Capture, ShowHelp, ShowVersion, UsageError };
     enum class CaptureKind { Screen, Window, Active };

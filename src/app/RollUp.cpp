@@ -55,6 +55,9 @@ void RollUp::setImageShown(bool shown, bool force) {
     in.toolBar.lastButtonBottom = lastButton.y() + lastButton.height();
     in.toolBar.buttonLeft = lastButton.x();
     in.toolBar.border = toolBar.width() - toolBar.contentsRect().width();
+    const Rect screen = desktop_.PrimaryScreenRect();
+    in.screenLeft = static_cast<int32_t>(screen.Left);
+    in.screenTop = static_cast<int32_t>(screen.Top);
     const Rect workArea = desktop_.WorkArea();
     in.workAreaWidth = static_cast<int32_t>(workArea.Width());
     in.workAreaHeight = static_cast<int32_t>(workArea.Height());

@@ -27,6 +27,8 @@ RollChange PlanShow(const RollInputs& in) {
     } else if (in.imageAreaHeight == 0) {
         change.placement = PlaceFirstTime(in.workAreaWidth, in.workAreaHeight, in.pictureWidth,
                                           in.pictureHeight, in.rollBarBottom);
+        change.placement->left += in.screenLeft;
+        change.placement->top += in.screenTop;
         change.clientHeight = change.placement->clientHeight;
         // A mark that the window has been placed, not a height.
         change.imageAreaHeight = 1;

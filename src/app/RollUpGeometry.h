@@ -19,7 +19,7 @@ struct ToolBarExtent {
 };
 
 // Where the window goes the first time it shows a picture. Left and top are those
-// of the whole window, measured from the screen's top-left corner.
+// of the whole window on the desktop.
 struct FirstPlacement {
     int32_t left = 0;
     int32_t top = 0;
@@ -39,6 +39,8 @@ struct RollInputs {
     int32_t frameHeight = 0;
     int32_t rollBarBottom = 0;
     ToolBarExtent toolBar;
+    int32_t screenLeft = 0;  // the primary screen's top-left corner on the desktop
+    int32_t screenTop = 0;
     int32_t workAreaWidth = 0;  // of the primary screen
     int32_t workAreaHeight = 0;
     int32_t pictureWidth = 0;
@@ -63,7 +65,7 @@ struct RollChange {
 // Shown, the window can be made no shorter than the height that shows the whole
 // vertical tool bar, and has no maximum; it gets back the height it had when it was
 // rolled up. The first time, it is placed 10 % in from the left and top of the
-// screen, 80 % of the work area wide, and tall enough for the picture at that width
+// primary screen, 80 % of the work area wide, and tall enough for the picture at that width
 // below the roll bar, but no taller than 80 % of the work area. A maximised window
 // is hidden and shown again instead, so that it fills the screen under its new
 // limits; it is never placed.
@@ -72,6 +74,7 @@ struct RollChange {
 // buttons and the roll bar; it remembers the height below the roll bar.
 std::optional<RollChange> PlanSetImageShown(const RollInputs& inputs);
 
-// The first place of a window for a picture; see PlanSetImageShown.
+// The first place of a window for a picture, measured from the primary screen's
+// corner; see PlanSetImageShown.
 FirstPlacement PlaceFirstTime(int32_t workAreaWidth, int32_t workAreaHeight, int32_t pictureWidth,
                               int32_t pictureHeight, int32_t rollBarBottom);

@@ -26,9 +26,12 @@ constexpr std::chrono::seconds kHandOverTimeout{5};
 constexpr int kUsageErrorCode = 2;
 
 // Runs the application with the lock held; errors that reach here are shown and
-// the run ends normally.
-void RunMainWindow(int argc, char** argv, const std::string& folder, bool startMinimized) {
-    Application application(argc, argv);
+// the run ends normally. The arguments are the program's, never the toolkit's: its
+// options (-display, -platform ...) would go around the checks of start-up.
+void RunMainWindow(char* programPath, const std::string& folder, bool startMinimized) {
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {programPath, nullptr};
+    Application application(toolkitArgc, toolkitArgv);
     try {
         // Listening first shortens the time in which a second start finds no one.
         HandOverServer handOver;
@@ -53,7 +56,7 @@ void RunMainWindow(int argc, char** argv, const std::string& folder, bool startM
 }
 
 // The program with its main window, one instance per user.
-int RunProgram(int argc, char** argv, bool startMinimized) {
+int RunProgram(char* programPath, bool startMinimized) {
     std::string folder;
     std::optional<InstanceLock> lock;
     try {
@@ -74,7 +77,7 @@ int RunProgram(int argc, char** argv, bool startMinimized) {
         return 1;
     }
     HandOffCommands::RemoveLeftOvers();
-    RunMainWindow(argc, argv, folder, startMinimized);
+    RunMainWindow(programPath, folder, startMinimized);
     return 0;
 }
 
@@ -85,7 +88,7 @@ int RunPelimondScreenShot(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
     switch (line.mode) {
         case CommandLine::Mode::RunProgram:
-            return RunProgram(argc, argv, line.startMinimized);
+            return RunProgram(argv[0], line.startMinimized);
         case CommandLine::Mode::Capture:
             return RunCaptureCommand(line, argv[0]);
         case CommandLine::Mode::ShowHelp:

@@ -11,4 +11,6 @@ std::optional<std::string> PreparePlatform() {
     return std::nullopt;
 }
 
+std::optional<std::string> DesktopLoss() { return X11DisplayLoss(); }
+
 std::unique_ptr<Platform> MakePlatform() { return MakeX11Platform(); }

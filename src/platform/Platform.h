@@ -23,6 +23,9 @@ struct Platform {
 // Why the program cannot run on this desktop, in words for the user, or nothing when it
 // can. Tried before the toolkit connects, which would abort the process instead.
 std::optional<std::string> PreparePlatform();
+// Why the desktop that PreparePlatform chose can no longer be reached (its server
+// ended), in words for the user, or nothing while it can.
+std::optional<std::string> DesktopLoss();
 // The second step, once the application object exists: the services of the back end
 // that PreparePlatform chose.
 std::unique_ptr<Platform> MakePlatform();

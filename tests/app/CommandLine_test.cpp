@@ -67,6 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"Version", {"--version"}, Expected(Mode::ShowVersion)},
         ValidCase{
             "HelpAfterOtherOptions", {"--capture", "screen", "--help"}, Expected(Mode::ShowHelp)},
+        ValidCase{"HelpBeforeAnIncompleteCapture",
+                  {"--help", "--capture", "screen"},
+                  Expected(Mode::ShowHelp)},
+        ValidCase{"VersionAfterACapture",
+                  {"--capture", "screen", "--output", "a.png", "--version"},
+                  Expected(Mode::ShowVersion)},
         ValidCase{"Screen",
                   {"--capture", "screen", "--output", "a.png"},
                   ExpectedCapture(Kind::Screen, "a.png", Format::Png)},
@@ -145,7 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
             "StrayArgument", {"--capture", "screen", "--output", "a.png", "extra"}, "\"extra\""},
         ErrorCase{"MinimizedWithCapture",
                   {"minimized", "--capture", "screen", "--output", "a.png"},
-                  "\"minimized\""}),
+                  "\"minimized\""},
+        ErrorCase{"UnknownAfterHelp", {"--help", "--bogus"}, "\"--bogus\""},
+        ErrorCase{"UnknownBeforeHelp", {"--bogus", "--help"}, "\"--bogus\""},
+        ErrorCase{"UnknownAfterVersion", {"--version", "--bogus"}, "\"--bogus\""},
+        ErrorCase{"VersionWithValue", {"--version=3"}, "--version takes no value"},
+        ErrorCase{"HelpWithValue", {"--help=x"}, "--help takes no value"},
+        ErrorCase{"HelpWithEmptyValue", {"--help="}, "--help takes no value"},
+        ErrorCase{"WrongKindBeforeHelp", {"--capture", "region", "--help"}, "\"region\""},
+        ErrorCase{"ValueMissingAfterHelp", {"--help", "--delay"}, "--delay needs"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

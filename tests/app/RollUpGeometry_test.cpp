@@ -86,6 +86,18 @@ const Row kRows[] = {
           }),
      // 1536 * 333 / 1000 = 511.488: the product first, then one truncation.
      ShownChange(511 + 80, 1, FirstPlacement{192, 104, 1536, 591})},
+    {"FirstPlacementIsMeasuredFromThePrimaryScreensCorner",
+     With(Shown(DesignWindow()),
+          [](RollInputs& in) {
+              in.screenLeft = 1536;
+              in.screenTop = 40;
+              in.workAreaWidth = 1024;
+              in.workAreaHeight = 768;
+              in.pictureWidth = 1000;
+              in.pictureHeight = 333;
+          }),
+     // 819 * 333 / 1000 = 272.727; the window goes 102 and 76 in from the corner.
+     ShownChange(272 + 80, 1, FirstPlacement{1536 + 102, 40 + 76, 819, 352})},
     {"FirstPlacementTruncatesEachFraction",
      With(Shown(DesignWindow()),
           [](RollInputs& in) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "PatternClient.h"
 #include "ProgramUnderTest.h"
 #include "TestPictures.h"
+#include "XSession.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -108,6 +110,14 @@ bool PointerGrabbedByAnother(const std::string& display) {
     std::free(reply);
     xcb_disconnect(connection);
     return grabbed;
+}
+
+// Whether the process's main thread sleeps, as the command does while its delay runs.
+bool MainThreadSleeps(int pid) {
+    std::ifstream waitChannel("/proc/" + std::to_string(pid) + "/wchan");
+    std::string channel;
+    std::getline(waitChannel, channel);
+    return channel == "hrtimer_nanosleep";
 }
 
 const Rect kPatternRect{140, 110, 140 + 301, 110 + 203};  // odd sizes catch row padding
@@ -266,7 +276,7 @@ TEST_F(CommandLineCaptureTest, ARunningInstanceIsLeftAlone) {
 struct FailureCase {
     const char* name;
     std::string outputName;  // under the output folder
-    std::string display;     // "" the test's own, "unset" none at all
+    std::string display;  // "" the test's own, "unset" none at all, ".N" the test's own, screen N
     std::string messageMentions;
     int exitCode;
 };
@@ -281,9 +291,11 @@ TEST_P(CaptureFailure, SaysWhyEndsWithANonZeroCodeAndLeavesNoFile) {
     std::ofstream(output.Path() + "/file.txt") << "x";
     const std::set<std::string> before = OutputEntries();
 
-    std::vector<std::string> environment = Environment(row.display.empty()      ? desktop.Display()
-                                                       : row.display == "unset" ? ""
-                                                                                : row.display);
+    std::vector<std::string> environment =
+        Environment(row.display.empty()            ? desktop.Display()
+                    : row.display == "unset"       ? ""
+                    : row.display.starts_with('.') ? desktop.Display() + row.display
+                                                   : row.display);
     const std::string file = output.Path() + "/" + row.outputName;
     const CommandResult result =
         RunCommand({ProgramPath(), "--capture", "screen", "--output", file}, 30s, environment);
@@ -304,8 +316,60 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"UnknownExtension", "shot.gif", "", ".png, .jpg, .jpeg or .bmp", 2},
                     FailureCase{"NoDisplayServer", "shot.png", ":4095",
                                 "cannot open the X display \":4095\"", 1},
-                    FailureCase{"DisplayUnset", "shot.png", "unset", "DISPLAY is not set", 1}),
+                    FailureCase{"DisplayUnset", "shot.png", "unset", "DISPLAY is not set", 1},
+                    FailureCase{"AbsentScreen", "shot.png", ".5", "\" has no screen 5", 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct DisplayGoneCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    // The command waits where the display is to go away.
+    std::function<bool(const std::string& display, int pid)> waiting;
+};
+void PrintTo(const DisplayGoneCase& row, std::ostream* out) { *out << row.name; }
+
+class DisplayGone : public testing::TestWithParam<DisplayGoneCase> {
+protected:
+    PrivateFolder runtime;
+    PrivateFolder output;
+};
+
+TEST_P(DisplayGone, SaysSoAndEndsWithCodeOne) {
+    XSession::Options bare;
+    bare.windowManager = false;
+    bare.trayHost = false;
+    XSession session(bare);
+    const std::string file = output.Path() + "/shot.png";
+    ChildProcess::Options options;
+    options.environment = {session.DisplayVariable(), "XDG_RUNTIME_DIR=" + runtime.Path()};
+    options.stderrPath = output.Path() + "/errors.txt";
+    std::vector<std::string> argv = {ProgramPath(), "--output", file};
+    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    ChildProcess command(argv, options);
+    ASSERT_TRUE(
+        WaitUntil([&] { return GetParam().waiting(session.Display(), command.Pid()); }, 10s));
+
+    session.KillXServer();
+    EXPECT_EQ(command.Wait(10s), 1);
+    const std::vector<uint8_t> errors = ReadBytes(options.stderrPath);
+    EXPECT_EQ(std::string(errors.begin(), errors.end()),
+              "pelimond-screenshot: the X display went away\n");
+    EXPECT_FALSE(fs::exists(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, DisplayGone,
+                         testing::Values(DisplayGoneCase{"DuringTheWindowPick",
+                                                         {"--capture", "window"},
+                                                         [](const std::string& display, int) {
+                                                             return PointerGrabbedByAnother(
+                                                                 display);
+                                                         }},
+                                         DisplayGoneCase{"DuringTheDelay",
+                                                         {"--capture", "screen", "--delay", "3000"},
+                                                         [](const std::string&, int pid) {
+                                                             return MainThreadSleeps(pid);
+                                                         }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct InformationCase {
     const char* name;

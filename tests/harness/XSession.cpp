@@ -1,8 +1,10 @@
 #include "XSession.h"
 
+#include <signal.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -56,6 +58,11 @@ XSession::~XSession() {
     trayHost_.Stop();
     windowManager_.Stop();
     xserver_.Stop();
+}
+
+void XSession::KillXServer() {
+    xserver_.Kill(SIGKILL);
+    xserver_.Wait(std::chrono::seconds(10));
 }
 
 void XSession::StartXServer() {

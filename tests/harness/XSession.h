@@ -31,6 +31,9 @@ public:
     // The environment entry that points a child at this display.
     std::string DisplayVariable() const { return "DISPLAY=" + display_; }
 
+    // Ends the X server at once, as a crash would; its clients lose their connection.
+    void KillXServer();
+
     void StartTrayHost();
     void StopTrayHost();
     bool TrayHostRunning() const;

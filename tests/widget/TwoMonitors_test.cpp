@@ -106,4 +106,26 @@ TEST(TwoMonitors, ScreenCaptureTakesTheBoundingRectangleOfBoth) {
     EXPECT_EQ(CopyOf(picture, client), MakePatternPicture(601, 401));
 }
 
+// The primary monitor on the right, not at the desktop's corner: the window's first
+// place is measured from the primary monitor's corner.
+TEST(TwoMonitors, TheFirstPictureIsPlacedOnThePrimaryMonitor) {
+    MainWindowUnderTest window;
+    FakeDesktop& desktop = *window.UseFakePlatform().desktop;
+    desktop.primaryScreenRect = Rect{896, 0, 896 + 1024, 768};
+    desktop.workArea = desktop.primaryScreenRect;
+    MainWindow& form = window.MakeWindow();
+    ASSERT_TRUE(window.ShowWindow());
+    window.PutPicture(MakeScreenshotLikePicture(640, 480));
+    const int left = 896 + 1024 / 10;
+    const int top = 768 / 10;
+    DesktopDriver driver(TestSession().Display());
+    std::optional<Rect> frame;
+    EXPECT_TRUE(PumpUntil([&] {
+        frame = driver.FrameGeometry(static_cast<unsigned long>(form.winId()));
+        return frame && frame->Left == left && frame->Top == top;
+    })) << "the frame is at ("
+        << (frame ? frame->Left : -1) << ", " << (frame ? frame->Top : -1) << "), not (" << left
+        << ", " << top << ")";
+}
+
 }  // namespace
