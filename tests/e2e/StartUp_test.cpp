@@ -5,6 +5,7 @@
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
 #include "ProgramUnderTest.h"
+#include "XSession.h"
 
 using namespace std::chrono_literals;
 
@@ -26,6 +27,19 @@ TEST_F(StartUpTest, AScreenTheDisplayDoesNotHaveIsRefusedWithAMessage) {
     EXPECT_EQ(result.errorOutput,
               "pelimond-screenshot: the X display \"" + display + "\" has no screen 5\n");
     EXPECT_TRUE(desktop.FindWindowsByClass(kWindowClass).empty());
+}
+
+TEST_F(StartUpTest, ADisplayOfColourDepth8IsRefusedWithAMessage) {
+    XSession::Options options;
+    options.depth = 8;
+    XSession session(options);
+    DesktopDriver paletted(session.Display());
+    const CommandResult result = RunCommand(
+        {ProgramPath()}, 30s, {session.DisplayVariable(), "XDG_RUNTIME_DIR=" + runtime.Path()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errorOutput, "pelimond-screenshot: the X display \"" + session.Display() +
+                                      "\" shows colour depth 8, which cannot be captured\n");
+    EXPECT_TRUE(paletted.FindWindowsByClass(kWindowClass).empty());
 }
 
 struct ToolkitOptionCase {

@@ -90,6 +90,24 @@ const xcb_format_t* FindPixmapFormat(const xcb_setup_t* setup, uint8_t depth) {
     return nullptr;
 }
 
+}  // namespace
+
+PixelFormat ScreenPixelFormat(xcb_connection_t* connection, const xcb_screen_t* screen) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    PixelFormat format;
+    format.mostSignificantByteFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    if (const xcb_format_t* pixmap = FindPixmapFormat(setup, screen->root_depth))
+        format.bitsPerPixel = pixmap->bits_per_pixel;
+    if (const xcb_visualtype_t* visual = FindVisual(screen, screen->root_visual)) {
+        format.redMask = visual->red_mask;
+        format.greenMask = visual->green_mask;
+        format.blueMask = visual->blue_mask;
+    }
+    return format;
+}
+
+namespace {
+
 // Where the visible part of an area goes in the picture and how it is cut into strips.
 struct StripPlan {
     Rect visible;          // root coordinates
@@ -198,16 +216,9 @@ X11ScreenSource::X11ScreenSource(xcb_connection_t* connection, const xcb_screen_
     const xcb_setup_t* setup = xcb_get_setup(connection);
     root_ = screen->root;
     depth_ = screen->root_depth;
-    format_.mostSignificantByteFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
-    if (const xcb_format_t* pixmap = FindPixmapFormat(setup, screen->root_depth)) {
-        format_.bitsPerPixel = pixmap->bits_per_pixel;
+    format_ = ScreenPixelFormat(connection, screen);
+    if (const xcb_format_t* pixmap = FindPixmapFormat(setup, screen->root_depth))
         scanlinePad_ = pixmap->scanline_pad;
-    }
-    if (const xcb_visualtype_t* visual = FindVisual(screen, screen->root_visual)) {
-        format_.redMask = visual->red_mask;
-        format_.greenMask = visual->green_mask;
-        format_.blueMask = visual->blue_mask;
-    }
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
     sharedMemoryRefused_ = !shm || !shm->present;
 }

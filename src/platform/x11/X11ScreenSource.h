@@ -10,6 +10,9 @@
 
 class SharedImageSegment;
 
+// How the screen's root window stores its pixels.
+PixelFormat ScreenPixelFormat(xcb_connection_t* connection, const xcb_screen_t* screen);
+
 // The screen of an X server: the root window read with MIT-SHM get-image where the
 // server offers it, with plain get-image otherwise. The area is read in strips of rows,
 // and the next strip is requested before the current one is converted, so the server
