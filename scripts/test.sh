@@ -14,15 +14,22 @@ jobs=$(nproc)
 
 cmake --preset dev
 cmake --build --preset dev
-ctest --preset dev --parallel "$jobs" "$@"
+# The unit tests first, then the display tests: hundreds of short unit-test processes
+# starting beside the displays' window managers would only slow those down.
+ctest --preset dev --parallel "$jobs" --label-regex unit "$@"
+ctest --preset dev --parallel "$jobs" --label-exclude unit "$@"
 
 cmake --preset asan
 cmake --build --preset asan
 # The soak test's rounds under the sanitizers feed LeakSanitizer; a few are enough.
-PMDS_SOAK_ROUNDS=${PMDS_SOAK_ROUNDS:-12} \
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --preset asan --parallel "$jobs" --exclude-regex '^e2e_' "$@"
+sanitizer_ctest() {
+  PMDS_SOAK_ROUNDS=${PMDS_SOAK_ROUNDS:-12} \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --preset asan --parallel "$jobs" "$@"
+}
+sanitizer_ctest --label-regex unit "$@"
+sanitizer_ctest --label-exclude unit --exclude-regex '^e2e_' "$@"
 
 bash scripts/fuzz.sh "${PMDS_FUZZ_SECONDS:-20}"
