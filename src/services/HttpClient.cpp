@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 #include <QEventLoop>
-#include <QThread>
 #include <cassert>
 #include <mutex>
 
@@ -98,29 +97,34 @@ HttpReply PerformGet(const HttpRequest& request, const std::atomic<bool>& abort)
     return reply;
 }
 
-// Shared by the waiting Get and the worker, which may outlive an aborted Get.
+// Shared by the waiting Get and its worker, which may outlive an aborted Get.
 struct HttpClient::Transfer {
     HttpRequest request;
     std::atomic<bool> abort = false;
-    HttpReply reply;  // written by the worker; read only after it has finished
+    std::atomic<bool> ended = false;
+    HttpReply reply;  // written by the worker; read only after it has ended
 };
 
+HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
+
+// Joins every worker, an aborted one within a second: a thread still in the TLS library
+// when the program exits races that library's exit-time cleanup.
 HttpClient::~HttpClient() {
-    if (transfer_) transfer_->abort = true;
+    for (Worker& worker : workers_) {
+        worker.transfer->abort = true;
+        worker.thread.join();
+    }
 }
 
 HttpReply HttpClient::Get(const HttpRequest& request) {
     assert(!Busy());
+    JoinEndedWorkers();
     auto transfer = std::make_shared<Transfer>();
     transfer->request = request;
     QEventLoop loop;
-    QThread* worker = QThread::create(
-        [transfer] { transfer->reply = PerformGet(transfer->request, transfer->abort); });
-    connect(worker, &QThread::finished, &loop, [&loop] { loop.exit(kTransferEnded); });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     waitLoop_ = &loop;
     transfer_ = transfer;
-    worker->start();
+    workers_.push_back({std::thread([this, transfer] { Perform(transfer); }), transfer});
     const int ending = loop.exec();
     waitLoop_ = nullptr;
     transfer_.reset();
@@ -140,4 +144,24 @@ void HttpClient::Abort() {
     if (!Busy()) return;
     transfer_->abort = true;
     waitLoop_->exit(kTransferAborted);
+}
+
+// On the worker. The client outlives the call: its destructor joins the worker first.
+void HttpClient::Perform(const std::shared_ptr<Transfer>& transfer) {
+    transfer->reply = PerformGet(transfer->request, transfer->abort);
+    transfer->ended = true;
+    QMetaObject::invokeMethod(this, [this, transfer] { WorkerEnded(*transfer); },
+                              Qt::QueuedConnection);
+}
+
+void HttpClient::WorkerEnded(const Transfer& transfer) {
+    if (waitLoop_ && transfer_.get() == &transfer) waitLoop_->exit(kTransferEnded);
+}
+
+void HttpClient::JoinEndedWorkers() {
+    std::erase_if(workers_, [](Worker& worker) {
+        if (!worker.transfer->ended) return false;
+        worker.thread.join();
+        return true;
+    });
 }

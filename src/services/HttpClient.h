@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 class QEventLoop;
 
@@ -26,7 +28,7 @@ HttpReply PerformGet(const HttpRequest& request, const std::atomic<bool>& abort)
 class HttpClient : public QObject {
     Q_OBJECT
 public:
-    explicit HttpClient(QObject* parent = nullptr) : QObject(parent) {}
+    explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;
 
     // Runs the request and waits for its end in a nested event loop, so timers, paints and
@@ -34,8 +36,7 @@ public:
     // called while Busy.
     HttpReply Get(const HttpRequest& request);
     bool Busy() const { return waitLoop_ != nullptr; }
-    // Ends the waiting Get at once with a failed reply; the worker stops soon after, on
-    // its own.
+    // Ends the waiting Get at once with a failed reply; the worker stops within a second.
     void Abort();
 
 signals:
@@ -43,7 +44,16 @@ signals:
 
 private:
     struct Transfer;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<Transfer> transfer;
+    };
+
+    void Perform(const std::shared_ptr<Transfer>& transfer);
+    void WorkerEnded(const Transfer& transfer);
+    void JoinEndedWorkers();
 
     QEventLoop* waitLoop_ = nullptr;
     std::shared_ptr<Transfer> transfer_;
+    std::vector<Worker> workers_;  // the current one and aborted ones not yet joined
 };

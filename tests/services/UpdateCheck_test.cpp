@@ -11,6 +11,8 @@
 #include <curl/curl.h>
 #include <QCoreApplication>
 #include <QTimer>
+#include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -265,6 +267,27 @@ TEST(HttpClientTest, AbortEndsTheWaitingGetAtOnce) {
     EXPECT_EQ(reply.result, HttpReply::Result::Failed);
     EXPECT_TRUE(requestDone);
     EXPECT_FALSE(client.Busy());
+}
+
+size_t ThreadsOfThisProcess() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                             std::filesystem::directory_iterator()));
+}
+
+// A worker still running when the program exits races the TLS library's exit-time cleanup.
+TEST(HttpClientTest, AnAbortedGetLeavesNoThreadRunningOnceTheClientIsGone) {
+    EnsureTestApplication();
+    TestHttpServer server(NeverAnswer);
+    const size_t threadsBefore = ThreadsOfThisProcess();
+    {
+        HttpClient client;
+        QTimer::singleShot(100ms, [&] { client.Abort(); });
+        HttpRequest request;
+        request.url = server.BaseAddress() + "/";
+        request.timeout = std::chrono::minutes(10);
+        client.Get(request);
+    }
+    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
 }
 
 TEST(HttpClientTest, BodyIsCutAtTheLimit) {
