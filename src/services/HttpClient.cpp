@@ -150,8 +150,8 @@ void HttpClient::Abort() {
 void HttpClient::Perform(const std::shared_ptr<Transfer>& transfer) {
     transfer->reply = PerformGet(transfer->request, transfer->abort);
     transfer->ended = true;
-    QMetaObject::invokeMethod(this, [this, transfer] { WorkerEnded(*transfer); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, transfer] { WorkerEnded(*transfer); }, Qt::QueuedConnection);
 }
 
 void HttpClient::WorkerEnded(const Transfer& transfer) {
