@@ -1,6 +1,7 @@
-// The command line's own answers and its captures of the screen and of the window in front
-// load no widget toolkit, no HTTP client and no font configuration: the dynamic loader's
-// own account of every object it maps (LD_DEBUG=files) says so.
+// The command that is installed: its own answers and its captures of the screen and of the
+// window in front load no widget toolkit, no HTTP client and no font configuration (the
+// dynamic loader's own account of every object it maps, LD_DEBUG=files, says so); what it
+// hands on needs the window program beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,5 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
                     LeanCase{"Screen", {"--capture", "screen", "--output", "FILE"}, 0, true},
                     LeanCase{"ActiveWindow", {"--capture", "active", "--output", "FILE"}, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLauncher, SaysSoWhenTheWindowProgramIsNotBesideIt) {
+    PrivateFolder alone;
+    const fs::path command = fs::path(alone.Path()) / "pelimond-screenshot";
+    fs::copy_file(ProgramPath(), command);
+    const CommandResult result =
+        RunCommand({command.string()}, 30s, {"DISPLAY=" + TestSession().Display()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errorOutput, "pelimond-screenshot: cannot start " + alone.Path() +
+                                      "/pelimond-screenshot-window: No such file or directory\n");
+}
 
 }  // namespace
