@@ -8,9 +8,10 @@
     python3 bench/command_line_start.py [--rounds N] [--size WxH] BUILD [BUILD...]
 
 Each BUILD is a build folder holding pelimond-screenshot (the first one also its
-bench/pmds-screenshot-like-wallpaper). Every round runs each command once, in a rotating
-order, so a busy machine weighs on all alike; each line gives the median time and the
-ratio to the peer (the first build, or scrot) per round, as min-median-max.
+bench/pmds-screenshot-like-wallpaper); the last one is the reference, e.g. a build of the
+code before a change. Every round runs each command once, in a rotating order, so a busy
+machine weighs on all alike; each line gives the median time and the ratios per round,
+as min-median-max, to scrot and to the same command of the reference build.
 Needs Xvfb, openbox and scrot; installs nothing.
 """
 import argparse
@@ -42,13 +43,23 @@ def interleaved(commands, rounds, env):
     return times
 
 
-def report(title, times, peer):
+def spread(values, peers):
+    ratios = [v / p for v, p in zip(values, peers)]
+    return f"{min(ratios):.2f}-{statistics.median(ratios):.2f}-{max(ratios):.2f}"
+
+
+def report(title, times, peer, builds):
+    """Each command's median, and its ratios per round to the peer tool and to the
+    same command of the reference build (the last one named)."""
+    reference = builds[-1]
     print(f"\n{title}")
-    print(f"  {'command':44} {'median ms':>10}  ratio to {peer} per round (min-median-max)")
+    print(f"  {'command':44} {'median ms':>10}  {'/ ' + peer:>20}  {'/ ' + str(reference):>28}")
     for name, values in times.items():
-        ratios = [v / p for v, p in zip(values, times[peer])]
-        print(f"  {name:44} {statistics.median(values):10.1f}  "
-              f"{min(ratios):.2f}-{statistics.median(ratios):.2f}-{max(ratios):.2f}")
+        build, _, command = name.partition(" ")
+        same = f"{reference} {command}"
+        to_reference = spread(values, times[same]) if build in map(str, builds) else ""
+        print(f"  {name:44} {statistics.median(values):10.1f}  {spread(values, times[peer]):>20}"
+              f"  {to_reference:>28}")
 
 
 class Desktop:
@@ -85,12 +96,15 @@ def main():
         if not shutil.which(tool):
             sys.exit(f"missing: {tool}")
     programs = {f"{b} ": (b / "pelimond-screenshot").resolve() for b in args.builds}
+    if any(" " in str(b) for b in args.builds):
+        sys.exit("build folders with spaces in their names are not supported")
 
     starts = {"scrot --version": ["scrot", "--version"]}
     for label, program in programs.items():
         starts[f"{label}--version"] = [str(program), "--version"]
         starts[f"{label}--help"] = [str(program), "--help"]
-    report("start-up", interleaved(starts, args.rounds * 4, dict(os.environ)), "scrot --version")
+    report("start-up", interleaved(starts, args.rounds * 4, dict(os.environ)), "scrot --version",
+           args.builds)
 
     desktop = Desktop(args.size, str(args.builds[0] / "bench/pmds-screenshot-like-wallpaper"))
     try:
@@ -108,7 +122,7 @@ def main():
                 captures[f"{label}capture screen"] = fresh(
                     pin + [str(program), "--capture", "screen", "--output", str(out)])
             report(f"capture of the {args.size} screen to PNG, {cores}",
-                   interleaved(captures, args.rounds, desktop.env), "scrot")
+                   interleaved(captures, args.rounds, desktop.env), "scrot", args.builds)
     finally:
         desktop.close()
     print(f"\ncores: {os.cpu_count()}")
