@@ -8,9 +8,9 @@
 #include "platform/FakeDesktop.h"
 #include "platform/GrabbingCaptureBackend.h"
 #include "platform/ScreenShot.h"
-#include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11PointerGrab.h"
 #include "platform/x11/X11ScreenSource.h"
+#include "platform/x11/X11ToolkitDesktop.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/ipc.h>
@@ -120,7 +120,7 @@ private:
 };
 
 struct UnwaitedServices {
-    X11Desktop windows;
+    X11ToolkitDesktop windows;
     UnwaitedScreenSource screen;
     X11PointerGrabber pointer;
 };

@@ -1,3 +1,3 @@
-#include "app/Startup.h"
+#include "app/Launcher.h"
 
-int main(int argc, char** argv) { return RunPelimondScreenShot(argc, argv); }
+int main(int argc, char** argv) { return RunLauncher(argc, argv); }

@@ -1,13 +1,13 @@
 #include "app/CaptureCommandLine.h"
 
+#include "app/CaptureCommandOutput.h"
 #include "capture/WindowPicker.h"
-#include "output/PictureWriters.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -20,16 +20,6 @@ using Kind = CommandLine::CaptureKind;
 // picked window is raised, as for the Window command.
 constexpr std::chrono::milliseconds kSettleTime = 500ms;
 
-class CommandFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-int Report(const char* message) {
-    std::fprintf(stderr, "pelimond-screenshot: %s\n", message);
-    return 1;
-}
-
 // Once the desktop is gone, what failed on the way says less than that it is gone; said
 // once, though both the failure and the toolkit's notes may come to tell.
 bool ReportedDesktopLoss() {
@@ -37,7 +27,7 @@ bool ReportedDesktopLoss() {
     if (reported) return true;
     const std::optional<std::string> loss = DesktopLoss();
     if (!loss) return false;
-    Report(loss->c_str());
+    ReportFailure(loss->c_str());
     reported = true;
     return true;
 }
@@ -52,15 +42,7 @@ Bitmap32 Await(const std::function<void(CaptureDone)>& request) {
     });
     if (!result) loop.exec();
     if (!result) throw CommandFailure("the capture was interrupted");
-    switch (result->outcome) {
-        case CaptureResult::Outcome::Captured:
-            return std::move(result->picture);
-        case CaptureResult::Outcome::WindowGone:
-            throw CommandFailure("the window has gone before it could be captured");
-        case CaptureResult::Outcome::Failed:
-            break;
-    }
-    throw CommandFailure(result->failure);
+    return PictureOf(std::move(*result));
 }
 
 Bitmap32 ShotOfWindow(CaptureBackend& capture, const WindowTarget& window) {
@@ -103,40 +85,36 @@ Bitmap32 TakeShot(Platform& platform, const CommandLine& line) {
     throw std::logic_error("unknown capture kind");
 }
 
-void WritePicture(const Bitmap32& picture, const CommandLine& line) {
-    switch (line.format) {
-        case CommandLine::FileFormat::Png:
-            return SaveAsPng(picture, line.outputPath);
-        case CommandLine::FileFormat::Jpeg:
-            return SaveAsJpeg(picture, line.outputPath);
-        case CommandLine::FileFormat::Bmp:
-            return SaveAsBmp(picture, line.outputPath);
-    }
-}
-
 // Qt's own notes would break the silence of a successful run; only its errors pass.
 // Qt ends the process when its connection to the display breaks, right after a note.
 void PassOnlyQtErrors(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (ReportedDesktopLoss()) return;
-    if (type == QtCriticalMsg || type == QtFatalMsg) Report(qPrintable(message));
+    if (type == QtCriticalMsg || type == QtFatalMsg) ReportFailure(qPrintable(message));
+}
+
+// Only the window pick shows a widget, its hint.
+std::unique_ptr<QGuiApplication> MakeApplication(const CommandLine& line, int& qtArgc,
+                                                 char** qtArgv) {
+    if (line.capture == Kind::Window) return std::make_unique<QApplication>(qtArgc, qtArgv);
+    return std::make_unique<QGuiApplication>(qtArgc, qtArgv);
 }
 
 }  // namespace
 
 int RunCaptureCommand(const CommandLine& line, char* programPath) {
-    if (const auto problem = PreparePlatform()) return Report(problem->c_str());
+    if (const auto problem = PreparePlatform()) return ReportFailure(problem->c_str());
     qInstallMessageHandler(PassOnlyQtErrors);
     int qtArgc = 1;  // the options are ours, not Qt's
     char* qtArgv[] = {programPath, nullptr};
-    QApplication application(qtArgc, qtArgv);
+    const auto application = MakeApplication(line, qtArgc, qtArgv);
     try {
         auto platform = MakePlatform();
         const Bitmap32 picture = TakeShot(*platform, line);
         // A shot of a display that has gone holds nothing.
         if (ReportedDesktopLoss()) return 1;
         WritePicture(picture, line);
-        return 0;
     } catch (const std::exception& error) {
-        return ReportedDesktopLoss() ? 1 : Report(error.what());
+        return ReportedDesktopLoss() ? 1 : ReportFailure(error.what());
     }
+    EndProcess(0);
 }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
 constexpr std::chrono::milliseconds kLongestDelay{3'600'000};
+constexpr int kUsageErrorCode = 2;
 
 using CaptureKind = CommandLine::CaptureKind;
 using FileFormat = CommandLine::FileFormat;
@@ -204,4 +207,23 @@ std::string UsageText() {
            "\n"
            "A capture prints nothing when it succeeds. Exit status: 0 on success, 1 when\n"
            "the capture or the file failed, 2 for wrong arguments.\n";
+}
+
+int PrintTextAnswer(const CommandLine& line) {
+    switch (line.mode) {
+        case CommandLine::Mode::ShowHelp:
+            std::fputs(UsageText().c_str(), stdout);
+            return 0;
+        case CommandLine::Mode::ShowVersion:
+            std::printf("pelimond-screenshot %s\n", PMDS_VERSION);
+            return 0;
+        case CommandLine::Mode::UsageError:
+            std::fprintf(stderr, "pelimond-screenshot: %s\nTry \"pelimond-screenshot --help\".\n",
+                         line.error.c_str());
+            return kUsageErrorCode;
+        case CommandLine::Mode::RunProgram:
+        case CommandLine::Mode::Capture:
+            break;
+    }
+    throw std::logic_error("no text answers this command line");
 }

@@ -33,3 +33,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments);
 
 // The text of --help.
 std::string UsageText();
+
+// Prints what --help, --version or a usage error asks for: the usage or the version to
+// the standard output, the error to the standard error output. Returns the exit code.
+int PrintTextAnswer(const CommandLine& line);

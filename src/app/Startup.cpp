@@ -23,7 +23,6 @@ constexpr char kInstanceName[] = "PelimondScreenShot";
 constexpr char kWindowClass[] = "TfrmPMDMain";
 constexpr char kWindowInstance[] = "pelimond-screenshot";
 constexpr std::chrono::seconds kHandOverTimeout{5};
-constexpr int kUsageErrorCode = 2;
 
 // Runs the application with the lock held; errors that reach here are shown and
 // the run ends normally. The arguments are the program's, never the toolkit's: its
@@ -92,15 +91,9 @@ int RunPelimondScreenShot(int argc, char** argv) {
         case CommandLine::Mode::Capture:
             return RunCaptureCommand(line, argv[0]);
         case CommandLine::Mode::ShowHelp:
-            std::fputs(UsageText().c_str(), stdout);
-            return 0;
         case CommandLine::Mode::ShowVersion:
-            std::printf("pelimond-screenshot %s\n", PMDS_VERSION);
-            return 0;
         case CommandLine::Mode::UsageError:
             break;
     }
-    std::fprintf(stderr, "pelimond-screenshot: %s\nTry \"pelimond-screenshot --help\".\n",
-                 line.error.c_str());
-    return kUsageErrorCode;
+    return PrintTextAnswer(line);
 }

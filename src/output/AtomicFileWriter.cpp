@@ -136,6 +136,10 @@ void AtomicFileWriter::Write(std::span<const uint8_t> bytes) {
         return;
     }
     WriteAll(bytes, written_);
+    // Starts putting the bytes on the disk while the rest is still being encoded, so that
+    // the flush of Commit waits for little more than the last of them.
+    (void)sync_file_range(file_.Get(), written_, static_cast<off_t>(bytes.size()),
+                          SYNC_FILE_RANGE_WRITE);
     written_ += static_cast<off_t>(bytes.size());
 }
 

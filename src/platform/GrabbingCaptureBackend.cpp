@@ -51,15 +51,8 @@ void GrabbingCaptureBackend::CaptureDesktop(CaptureDone done) {
 }
 
 void GrabbingCaptureBackend::CaptureWindow(const WindowTarget& window, CaptureDone done) {
-    Complete(done, [this, handle = HandleIn(window)] { return ShotOfWindow(handle); });
-}
-
-CaptureResult GrabbingCaptureBackend::ShotOfWindow(WindowHandle window) {
-    if (!windows_.WindowExists(window)) return CaptureResult::Gone();
-    ScreenShot shot(screen_, windows_, window);
-    // Gone right after the check, the window gave no rectangle: the same as gone before.
-    if (shot.Empty() && !windows_.WindowExists(window)) return CaptureResult::Gone();
-    return CaptureResult::Shot(std::move(shot));
+    Complete(done,
+             [this, handle = HandleIn(window)] { return ShotOfWindow(screen_, windows_, handle); });
 }
 
 WindowTarget GrabbingCaptureBackend::WindowInFront() const {

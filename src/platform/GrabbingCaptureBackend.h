@@ -24,8 +24,6 @@ public:
     std::unique_ptr<PickSession> StartPick(PickListener& listener) override;
 
 private:
-    CaptureResult ShotOfWindow(WindowHandle window);
-
     WindowSystem& windows_;
     ScreenSource& screen_;
     PointerGrabber& pointer_;

@@ -14,3 +14,11 @@ void ScreenShot::Grab(ScreenSource& source) {
     SetSize(area_.Width(), area_.Height());
     if (!Empty()) source.Grab(area_, *this);
 }
+
+CaptureResult ShotOfWindow(ScreenSource& source, const WindowSystem& windows, WindowHandle window) {
+    if (!windows.WindowExists(window)) return CaptureResult::Gone();
+    ScreenShot shot(source, windows, window);
+    // Gone right after the check, the window gave no rectangle: the same as gone before.
+    if (shot.Empty() && !windows.WindowExists(window)) return CaptureResult::Gone();
+    return CaptureResult::Shot(std::move(shot));
+}

@@ -2,6 +2,7 @@
 
 #include "core/Bitmap32.h"
 #include "core/Rect.h"
+#include "platform/CaptureResult.h"
 #include "platform/ScreenSource.h"
 #include "platform/WindowSystem.h"
 
@@ -27,3 +28,6 @@ private:
     Rect area_;                // FArea
     WindowHandle window_ = 0;  // FWindow
 };
+
+// A shot of the window as it shows now, or WindowGone when it has gone before the shot.
+CaptureResult ShotOfWindow(ScreenSource& source, const WindowSystem& windows, WindowHandle window);

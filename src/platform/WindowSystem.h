@@ -40,6 +40,7 @@ public:
     virtual bool WindowExists(WindowHandle w) const = 0;
     // Raises the window and asks the window manager to activate it.
     virtual void ActivateWindow(WindowHandle w) = 0;
-    // The window-system window of one of our windows, made if it does not exist yet.
-    virtual WindowHandle HandleOf(QWindow& window) const = 0;
+    // The window-system window of one of our windows, made if it does not exist yet; 0
+    // where the program reaches the window system without the toolkit, and so has none.
+    virtual WindowHandle HandleOf(QWindow&) const { return 0; }
 };

@@ -129,9 +129,10 @@ TEST_F(InstallationTest, TheMenuEntryStartsTheProgramWhoseWindowMatchesItsStartu
     const auto window = desktop.WaitForWindowByClass("^" + entry.at("StartupWMClass") + "$", 10s);
     ASSERT_TRUE(window) << "no window of class " << entry.at("StartupWMClass");
 
-    // The Help command finds its file beside the executable that /proc/self/exe names.
+    // The Help command finds its file beside the executable that /proc/self/exe names:
+    // the window program, which the command started in its place, in the same folder.
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(started.Pid()) + "/exe"),
-              fs::canonical(ProgramFolder() / "pelimond-screenshot"));
+              fs::canonical(ProgramFolder() / "pelimond-screenshot-window"));
     desktop.CloseWindow(*window);
     EXPECT_EQ(started.Wait(10s), 0);
 }

@@ -6,9 +6,9 @@
 #include "PatternClient.h"
 #include "TestPictures.h"
 #include "platform/GrabbingCaptureBackend.h"
-#include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11PointerGrab.h"
 #include "platform/x11/X11ScreenSource.h"
+#include "platform/x11/X11ToolkitDesktop.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -176,7 +176,7 @@ private:
 };
 
 struct CountingServices {
-    X11Desktop windows;
+    X11ToolkitDesktop windows;
     CountingScreenSource screen;
     X11PointerGrabber pointer;
 };

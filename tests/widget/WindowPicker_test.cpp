@@ -6,7 +6,7 @@
 #include "TestClientWindow.h"
 #include "capture/WindowSelectHint.h"
 #include "platform/Platform.h"
-#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11ToolkitDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +154,7 @@ protected:
 
     DesktopDriver driver;
     std::unique_ptr<Platform> platform;
-    X11Desktop windows;
+    X11ToolkitDesktop windows;
     std::unique_ptr<WindowPicker> picker;
 };
 

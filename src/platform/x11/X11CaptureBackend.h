@@ -1,14 +1,14 @@
 #pragma once
 
 #include "platform/GrabbingCaptureBackend.h"
-#include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11PointerGrab.h"
 #include "platform/x11/X11ScreenSource.h"
+#include "platform/x11/X11ToolkitDesktop.h"
 
 // The services the X11 capture back end is made of, made before it.
 struct X11CaptureServices {
     X11CaptureServices();
-    X11Desktop windows;
+    X11ToolkitDesktop windows;
     X11ScreenSource screen;
     X11PointerGrabber pointer;
 };

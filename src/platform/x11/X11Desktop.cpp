@@ -2,19 +2,10 @@
 
 #include "platform/x11/XcbReply.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <stdexcept>
 #include <vector>
 
 namespace {
-
-Rect ToRect(const QRect& r) {
-    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
 
 bool Contains(const Rect& r, Point p) {
     return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
@@ -46,54 +37,12 @@ std::string Latin1ToUtf8(const char* text, int length) {
 
 }  // namespace
 
-xcb_connection_t* QtXcbConnection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
-        throw std::runtime_error("Pelimond Screen Shot needs an X11 display.");
-    return x11->connection();
-}
-
-xcb_screen_t* QtXcbScreen() {
-    xcb_connection_t* connection = QtXcbConnection();
-    int screenNumber = 0;
-    // xcb_parse_display writes the host and the display number whether asked or not.
-    char* host = nullptr;
-    int displayNumber = 0;
-    if (xcb_parse_display(nullptr, &host, &displayNumber, &screenNumber))
-        std::free(host);
-    else
-        screenNumber = 0;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && it.rem > 1; ++i) xcb_screen_next(&it);
-    return it.data;
-}
-
-xcb_window_t NativeWindow(QWindow& window) { return static_cast<xcb_window_t>(window.winId()); }
-
-WindowHandle X11Desktop::HandleOf(QWindow& window) const { return NativeWindow(window); }
-
-X11Desktop::X11Desktop() : connection_(QtXcbConnection()), root_(QtXcbScreen()->root) {}
+X11Desktop::X11Desktop(xcb_connection_t* connection, xcb_window_t root)
+    : connection_(connection), root_(root) {}
 
 Rect X11Desktop::DesktopRect() const {
     // The root window spans every monitor, in device pixels whatever Qt's scaling.
     return OuterGeometry(root_).value_or(Rect{});
-}
-
-Rect X11Desktop::PrimaryScreenRect() const {
-    return ToRect(QGuiApplication::primaryScreen()->geometry());
-}
-
-Rect X11Desktop::WorkArea() const {
-    return ToRect(QGuiApplication::primaryScreen()->availableGeometry());
-}
-
-void X11Desktop::SetWindowClass(QWindow& window, const std::string& instanceName,
-                                const std::string& className) {
-    // WM_CLASS holds the instance and the class name, each ended by a zero byte.
-    std::string value = instanceName + '\0' + className + '\0';
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, NativeWindow(window), XCB_ATOM_WM_CLASS,
-                        XCB_ATOM_STRING, 8, static_cast<uint32_t>(value.size()), value.data());
-    xcb_flush(connection_);
 }
 
 xcb_atom_t X11Desktop::Atom(const char* name) const {

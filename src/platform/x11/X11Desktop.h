@@ -1,29 +1,19 @@
 #pragma once
 
-#include "platform/Desktop.h"
 #include "platform/WindowSystem.h"
 
 #include <xcb/xcb.h>
 
-#include <QWindow>
-
 #include <map>
 #include <vector>
 
-// The desktop of the X server that Qt is connected to, and its windows.
-class X11Desktop : public Desktop, public WindowSystem {
+// The windows of an X server's desktop, over a connection made by the toolkit or by the
+// program itself; no library of the toolkit is needed.
+class X11Desktop : public WindowSystem {
 public:
-    X11Desktop();
+    X11Desktop(xcb_connection_t* connection, xcb_window_t root);
 
     Rect DesktopRect() const override;
-    Rect PrimaryScreenRect() const override;
-    Rect WorkArea() const override;
-    void SetWindowClass(QWindow& window, const std::string& instanceName,
-                        const std::string& className) override;
-    void MinimizeWindow(QWindow& window) override;
-    void MaximizeWindow(QWindow& window) override;
-    void WaitForWithdrawal(QWindow& window, std::chrono::milliseconds limit) override;
-
     WindowHandle WindowAt(Point p) const override;
     std::string WindowTitle(WindowHandle w) const override;
     std::optional<Rect> WindowRect(WindowHandle w) const override;
@@ -31,10 +21,14 @@ public:
     WindowHandle DesktopWindow() const override;
     bool WindowExists(WindowHandle w) const override;
     void ActivateWindow(WindowHandle w) override;
-    WindowHandle HandleOf(QWindow& window) const override;
+
+protected:
+    xcb_atom_t Atom(const char* name) const;
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
 
 private:
-    xcb_atom_t Atom(const char* name) const;
     WindowHandle TopmostRootChildAt(Point p) const;
     WindowHandle ClientBelow(WindowHandle frame) const;
     std::vector<xcb_window_t> ChildrenOf(const std::vector<xcb_window_t>& windows) const;
@@ -43,18 +37,6 @@ private:
     std::optional<std::string> TextProperty(WindowHandle w, xcb_atom_t property) const;
     WindowHandle RootChildAncestor(WindowHandle w) const;
     std::optional<Rect> OuterGeometry(WindowHandle w) const;
-    void SendToWindowManager(WindowHandle window, const char* messageType,
-                             std::initializer_list<uint32_t> data);
 
-    xcb_connection_t* connection_;
-    xcb_window_t root_;
     mutable std::map<std::string, xcb_atom_t> atoms_;
 };
-
-// Qt's own connection to the X server; raises std::runtime_error when the
-// application does not run on X11.
-xcb_connection_t* QtXcbConnection();
-// The screen of Qt's connection (the one DISPLAY names).
-xcb_screen_t* QtXcbScreen();
-// The X window of one of our windows, made on the server if it does not exist yet.
-xcb_window_t NativeWindow(QWindow& window);

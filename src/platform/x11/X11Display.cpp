@@ -5,9 +5,8 @@
 
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
-
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -20,31 +19,46 @@ std::optional<int> UncapturableDepth(xcb_connection_t* connection, int screenNum
     return screens.data->root_depth;
 }
 
-}  // namespace
-
-std::optional<std::string> X11DisplayProblem() {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return "no X display: DISPLAY is not set";
-    const std::string quoted = "\"" + std::string(display) + "\"";
-    int screen = 0;
-    xcb_connection_t* connection = xcb_connect(display, &screen);
+// Why the connection made to the display is of no use, or nothing when it can be used.
+std::optional<std::string> ConnectionProblem(xcb_connection_t* connection, int screenNumber,
+                                             const std::string& display) {
+    const std::string quoted = "\"" + display + "\"";
     const int error = xcb_connection_has_error(connection);
-    // Qt's widgets paint nothing on a screen whose pixels we cannot read either.
-    const std::optional<int> depth =
-        error == 0 ? UncapturableDepth(connection, screen) : std::nullopt;
-    xcb_disconnect(connection);
     if (error == XCB_CONN_CLOSED_INVALID_SCREEN)
-        return "the X display " + quoted + " has no screen " + std::to_string(screen);
+        return "the X display " + quoted + " has no screen " + std::to_string(screenNumber);
     if (error != 0) return "cannot open the X display " + quoted;
-    if (depth)
+    // Qt's widgets paint nothing on a screen whose pixels we cannot read either.
+    if (const std::optional<int> depth = UncapturableDepth(connection, screenNumber))
         return "the X display " + quoted + " shows colour depth " + std::to_string(*depth) +
                ", which cannot be captured";
     return std::nullopt;
 }
 
-std::optional<std::string> X11DisplayLoss() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection() || xcb_connection_has_error(x11->connection()) == 0)
-        return std::nullopt;
+}  // namespace
+
+xcb_connection_t* ConnectToX11Display(int& screenNumber) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) throw std::runtime_error("no X display: DISPLAY is not set");
+    xcb_connection_t* connection = xcb_connect(display, &screenNumber);
+    if (const std::optional<std::string> problem =
+            ConnectionProblem(connection, screenNumber, display)) {
+        xcb_disconnect(connection);
+        throw std::runtime_error(*problem);
+    }
+    return connection;
+}
+
+std::optional<std::string> X11DisplayProblem() {
+    int screenNumber = 0;
+    try {
+        xcb_disconnect(ConnectToX11Display(screenNumber));
+    } catch (const std::runtime_error& problem) {
+        return problem.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> X11ConnectionLoss(xcb_connection_t* connection) {
+    if (xcb_connection_has_error(connection) == 0) return std::nullopt;
     return "the X display went away";
 }

@@ -1,6 +1,6 @@
 #include "platform/x11/X11PointerGrab.h"
 
-#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11ToolkitDesktop.h"
 #include "platform/x11/XcbReply.h"
 
 #include <xcb/xcb_cursor.h>

@@ -1,7 +1,7 @@
 // Requests to the window manager about the state of our own windows. They go to
 // the window manager itself rather than through the toolkit, whose own requests
 // also change hints that the window keeps for the next time it is mapped.
-#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11ToolkitDesktop.h"
 #include "platform/x11/XcbReply.h"
 
 #include <xcb/xcb_icccm.h>
@@ -17,8 +17,8 @@ constexpr std::chrono::milliseconds kWithdrawalPoll{2};
 
 // A client message to the root window about one of our windows, the way ICCCM and
 // the window-manager hints ask clients to talk to the window manager.
-void X11Desktop::SendToWindowManager(WindowHandle window, const char* messageType,
-                                     std::initializer_list<uint32_t> data) {
+void X11ToolkitDesktop::SendToWindowManager(WindowHandle window, const char* messageType,
+                                            std::initializer_list<uint32_t> data) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -33,11 +33,11 @@ void X11Desktop::SendToWindowManager(WindowHandle window, const char* messageTyp
 
 // Unlike the toolkit's minimise, this leaves the window's initial-state hint alone,
 // so the window is not taken for iconic when it is mapped again later.
-void X11Desktop::MinimizeWindow(QWindow& window) {
+void X11ToolkitDesktop::MinimizeWindow(QWindow& window) {
     SendToWindowManager(NativeWindow(window), "WM_CHANGE_STATE", {XCB_ICCCM_WM_STATE_ICONIC});
 }
 
-void X11Desktop::MaximizeWindow(QWindow& window) {
+void X11ToolkitDesktop::MaximizeWindow(QWindow& window) {
     SendToWindowManager(NativeWindow(window), "_NET_WM_STATE",
                         {kNetWmStateAdd, Atom("_NET_WM_STATE_MAXIMIZED_VERT"),
                          Atom("_NET_WM_STATE_MAXIMIZED_HORZ"), kSourceApplication});
@@ -45,7 +45,7 @@ void X11Desktop::MaximizeWindow(QWindow& window) {
 
 // ICCCM 4.1.4: once the window manager has let go of a withdrawn window, it removes
 // the window's WM_STATE or sets it to Withdrawn.
-void X11Desktop::WaitForWithdrawal(QWindow& ownWindow, std::chrono::milliseconds limit) {
+void X11ToolkitDesktop::WaitForWithdrawal(QWindow& ownWindow, std::chrono::milliseconds limit) {
     const xcb_window_t window = NativeWindow(ownWindow);
     const xcb_atom_t wmState = Atom("WM_STATE");
     const auto end = std::chrono::steady_clock::now() + limit;
