@@ -8,9 +8,12 @@ enum class HotkeyModifier { None, Control, Alt };
 enum class HotkeyKey { PrintScreen };
 
 // System-wide hotkeys: key chords that reach the program whichever window has the focus.
+// A chord is held while its presses reach the program; a desktop may keep a chord for
+// itself, and a back end whose desktop grants chords later, or takes one back, says so.
 class HotkeyService {
 public:
     using Handler = std::function<void(uint32_t identifier)>;
+    using HeldChangedHandler = std::function<void()>;
 
     virtual ~HotkeyService() = default;
 
@@ -21,6 +24,12 @@ public:
     virtual bool Register(uint32_t identifier, HotkeyModifier modifier, HotkeyKey key) = 0;
     // Receives the identifier of each registered chord pressed, from the event loop.
     virtual void SetHandler(Handler handler) = 0;
+    // Whether the chord registered under the identifier is held now: false for one that
+    // another program holds and for an identifier never registered.
+    virtual bool Held(uint32_t identifier) const = 0;
+    // Called, from the event loop, whenever a chord becomes held or absent after its
+    // Register returned.
+    virtual void SetHeldChangedHandler(HeldChangedHandler handler) = 0;
     // Drops the chords that were pressed up to now and have not been handled yet.
     virtual void DiscardPending() = 0;
 };
