@@ -20,7 +20,8 @@ public:
     // The identifier that stands for the name: never 0, the same for the same name.
     virtual uint32_t AddAtom(const std::string& name) = 0;
     // Takes the chord under the identifier, whatever the state of CapsLock and NumLock.
-    // False, and no part of the chord taken, when another program holds it.
+    // False, and no part of the chord taken, when another program holds it. A variant
+    // under a lock that another program holds may stay that program's.
     virtual bool Register(uint32_t identifier, HotkeyModifier modifier, HotkeyKey key) = 0;
     // Receives the identifier of each registered chord pressed, from the event loop.
     virtual void SetHandler(Handler handler) = 0;

@@ -43,4 +43,19 @@ TEST(XInput2Hotkeys, OnceHeldTheDesktopsLaterGrabIsRefusedAndPrintStaysOurs) {
     EXPECT_TRUE(PumpUntil([&] { return !form.Document().Picture().Empty(); }));
 }
 
+// GNOME Shell holds Ctrl+Print and Alt+Print under CapsLock only: the chords stay ours
+// without CapsLock, and the variants it holds stay wholly its own.
+TEST(XInput2Hotkeys, AChordWhoseCapsLockVariantTheDesktopHoldsIsOursWithoutIt) {
+    TestConnection desktop(TestSession().Display());
+    constexpr uint16_t kControl = XCB_MOD_MASK_CONTROL;
+    ASSERT_TRUE(desktop.HoldPrintThroughXInput2(kControl | XCB_MOD_MASK_LOCK));
+    MainWindowUnderTest window;
+    MainWindow& form = window.MakeWindow();
+    ASSERT_TRUE(window.ShowWindow());
+    EXPECT_EQ(form.mniCaptureWindow->text(), "&Window...\t\tShift+PrintScreen");
+    EXPECT_FALSE(desktop.CanGrabPrint(kControl)) << "the chord itself is ours";
+    EXPECT_TRUE(desktop.CanGrabPrint(kControl | XCB_MOD_MASK_LOCK))
+        << "no grab of ours is left on the variant the desktop holds";
+}
+
 }  // namespace

@@ -36,10 +36,8 @@ X11HotkeyService::~X11HotkeyService() {
     // The connection lives as long as the application.
     if (!QCoreApplication::instance()) return;
     QCoreApplication::instance()->removeNativeEventFilter(this);
-    for (uint16_t modifiers : grabbedModifiers_) {
-        UngrabCore(keyboard_.printKeycodes, modifiers);
-        UngrabXInput2(keyboard_.printKeycodes, modifiers);
-    }
+    for (uint16_t modifiers : grabbedModifiers_)
+        for (const KeyGrab& grab : GrabsOf(keyboard_.printKeycodes, modifiers)) Ungrab(grab);
     xcb_flush(connection_);
 }
 
@@ -74,69 +72,72 @@ const X11HotkeyService::Keyboard& X11HotkeyService::ReadKeyboard() {
     return keyboard_;
 }
 
-bool X11HotkeyService::GrabAll(const std::vector<uint8_t>& keycodes, uint16_t modifiers) {
-    if (keycodes.empty()) return false;
-    const bool core = GrabCore(keycodes, modifiers);
-    const bool xinput2 = GrabXInput2(keycodes, modifiers);
-    if (core && xinput2) return true;
-    // Ungrabbing touches only this client's grabs, so the ones refused are left alone.
-    UngrabCore(keycodes, modifiers);
-    UngrabXInput2(keycodes, modifiers);
-    xcb_flush(connection_);
-    return false;
-}
-
-bool X11HotkeyService::GrabCore(const std::vector<uint8_t>& keycodes, uint16_t modifiers) {
-    std::vector<xcb_void_cookie_t> cookies;
+std::vector<X11HotkeyService::KeyGrab> X11HotkeyService::GrabsOf(
+    const std::vector<uint8_t>& keycodes, uint16_t modifiers) const {
+    std::vector<KeyGrab> grabs;
     for (uint8_t keycode : keycodes)
         for (uint16_t locks : LockCombinations(keyboard_.numLockBit))
-            cookies.push_back(xcb_grab_key_checked(
-                connection_, false, root_, static_cast<uint16_t>(modifiers | locks), keycode,
-                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    bool all = true;
-    // Refused with BadAccess when another program holds this combination.
-    for (xcb_void_cookie_t cookie : cookies) all = XcbCheck(connection_, cookie) && all;
-    return all;
+            grabs.push_back({keycode, static_cast<uint16_t>(modifiers | locks)});
+    return grabs;
 }
 
-bool X11HotkeyService::GrabXInput2(const std::vector<uint8_t>& keycodes, uint16_t modifiers) {
-    if (xinputOpcode_ == 0) return true;  // nobody can hold a chord this way
-    std::vector<uint32_t> states;
-    for (uint16_t locks : LockCombinations(keyboard_.numLockBit))
-        states.push_back(modifiers | locks);
+bool X11HotkeyService::GrabAll(const std::vector<uint8_t>& keycodes, uint16_t modifiers) {
+    const std::vector<KeyGrab> grabs = GrabsOf(keycodes, modifiers);
+    const std::vector<bool> core = GrabCore(grabs);
+    const std::vector<bool> xinput2 = GrabXInput2(grabs);
+    const auto ours = [&](size_t i) { return core[i] && xinput2[i]; };
+    bool chordOurs = !grabs.empty();
+    for (size_t i = 0; i < grabs.size(); ++i)
+        if (grabs[i].state == modifiers && !ours(i)) chordOurs = false;
+    // A lock variant that another program holds in either way stays wholly its own; the
+    // chord itself held elsewhere leaves us none. Ungrabbing touches only our grabs.
+    for (size_t i = 0; i < grabs.size(); ++i)
+        if (!chordOurs || !ours(i)) Ungrab(grabs[i]);
+    xcb_flush(connection_);
+    return chordOurs;
+}
+
+std::vector<bool> X11HotkeyService::GrabCore(const std::vector<KeyGrab>& grabs) {
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const KeyGrab& grab : grabs)
+        cookies.push_back(xcb_grab_key_checked(connection_, false, root_, grab.state, grab.keycode,
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    std::vector<bool> granted;
+    // Refused with BadAccess when another program holds this combination.
+    for (xcb_void_cookie_t cookie : cookies) granted.push_back(XcbCheck(connection_, cookie));
+    return granted;
+}
+
+std::vector<bool> X11HotkeyService::GrabXInput2(const std::vector<KeyGrab>& grabs) {
+    // Without XInput 2 nobody can hold a chord that way.
+    if (xinputOpcode_ == 0) return std::vector<bool>(grabs.size(), true);
     const uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS;
     std::vector<xcb_input_xi_passive_grab_device_cookie_t> cookies;
-    for (uint8_t keycode : keycodes)
+    for (const KeyGrab& grab : grabs) {
+        const uint32_t state = grab.state;
         cookies.push_back(xcb_input_xi_passive_grab_device(
-            connection_, XCB_CURRENT_TIME, root_, XCB_CURSOR_NONE, keycode,
-            XCB_INPUT_DEVICE_ALL_MASTER, static_cast<uint16_t>(states.size()), 1,
-            XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
-            XCB_INPUT_GRAB_OWNER_NO_OWNER, &mask, states.data()));
-    bool all = true;
-    for (auto cookie : cookies) {
-        // The reply lists the lock states under which another client holds the key. A
-        // request the server refused outright tells nothing about other clients.
-        const auto reply = XcbGet(connection_, cookie, xcb_input_xi_passive_grab_device_reply);
-        if (reply && reply->num_modifiers != 0) all = false;
+            connection_, XCB_CURRENT_TIME, root_, XCB_CURSOR_NONE, grab.keycode,
+            XCB_INPUT_DEVICE_ALL_MASTER, 1, 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
+            XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+            XCB_INPUT_GRAB_OWNER_NO_OWNER, &mask, &state));
     }
-    return all;
+    std::vector<bool> granted;
+    for (auto cookie : cookies) {
+        // The reply lists the state when another client holds it. A request the server
+        // refused outright tells nothing about other clients.
+        const auto reply = XcbGet(connection_, cookie, xcb_input_xi_passive_grab_device_reply);
+        granted.push_back(!reply || reply->num_modifiers == 0);
+    }
+    return granted;
 }
 
-void X11HotkeyService::UngrabCore(const std::vector<uint8_t>& keycodes, uint16_t modifiers) {
-    for (uint8_t keycode : keycodes)
-        for (uint16_t locks : LockCombinations(keyboard_.numLockBit))
-            xcb_ungrab_key(connection_, keycode, root_, static_cast<uint16_t>(modifiers | locks));
-}
-
-void X11HotkeyService::UngrabXInput2(const std::vector<uint8_t>& keycodes, uint16_t modifiers) {
+void X11HotkeyService::Ungrab(const KeyGrab& grab) {
+    xcb_ungrab_key(connection_, grab.keycode, root_, grab.state);
     if (xinputOpcode_ == 0) return;
-    std::vector<uint32_t> states;
-    for (uint16_t locks : LockCombinations(keyboard_.numLockBit))
-        states.push_back(modifiers | locks);
-    for (uint8_t keycode : keycodes)
-        xcb_input_xi_passive_ungrab_device(connection_, root_, keycode, XCB_INPUT_DEVICE_ALL_MASTER,
-                                           static_cast<uint16_t>(states.size()),
-                                           XCB_INPUT_GRAB_TYPE_KEYCODE, states.data());
+    const uint32_t state = grab.state;
+    xcb_input_xi_passive_ungrab_device(connection_, root_, grab.keycode,
+                                       XCB_INPUT_DEVICE_ALL_MASTER, 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
+                                       &state);
 }
 
 bool X11HotkeyService::Register(uint32_t identifier, HotkeyModifier modifier, HotkeyKey) {

@@ -43,13 +43,21 @@ private:
         uint16_t altBit = kMod1Bit;
     };
     const Keyboard& ReadKeyboard();
+    // One passive grab: a key under one full modifier state, locks included.
+    struct KeyGrab {
+        uint8_t keycode;
+        uint16_t state;
+    };
+    std::vector<KeyGrab> GrabsOf(const std::vector<uint8_t>& keycodes, uint16_t modifiers) const;
     // Grabs each key with the modifiers under every lock combination, with both kinds of
-    // grab; all or none.
+    // grab. True when the chord itself (no lock on) is ours; a lock variant that another
+    // program holds is left to it.
     bool GrabAll(const std::vector<uint8_t>& keycodes, uint16_t modifiers);
-    bool GrabCore(const std::vector<uint8_t>& keycodes, uint16_t modifiers);
-    bool GrabXInput2(const std::vector<uint8_t>& keycodes, uint16_t modifiers);
-    void UngrabCore(const std::vector<uint8_t>& keycodes, uint16_t modifiers);
-    void UngrabXInput2(const std::vector<uint8_t>& keycodes, uint16_t modifiers);
+    // Whether each grab was granted.
+    std::vector<bool> GrabCore(const std::vector<KeyGrab>& grabs);
+    std::vector<bool> GrabXInput2(const std::vector<KeyGrab>& grabs);
+    // Gives back both kinds of grab; the server ignores what is not ours.
+    void Ungrab(const KeyGrab& grab);
     // The key press of a core or an XInput 2 key event, or nothing for other events.
     struct KeyPress {
         uint8_t keycode;
