@@ -189,7 +189,8 @@ std::optional<std::string> X11Desktop::TextProperty(WindowHandle w, xcb_atom_t p
     if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
     const char* value = static_cast<const char*>(xcb_get_property_value(reply.get()));
     const int length = static_cast<int>(strnlen(value, xcb_get_property_value_length(reply.get())));
-    return TextPropertyToUtf8(reply->type, std::string_view(value, static_cast<size_t>(length)));
+    return TextPropertyToUtf8(reply->type, Atom("UTF8_STRING"),
+                              std::string_view(value, static_cast<size_t>(length)));
 }
 
 std::string X11Desktop::WindowTitle(WindowHandle w) const {

@@ -1,7 +1,5 @@
 #include "platform/x11/X11TextProperty.h"
 
-#include "platform/x11/X11Desktop.h"
-
 #include <QGuiApplication>
 
 #include <memory>
@@ -33,15 +31,6 @@ Display* QtXlibDisplay() {
     return x11 ? x11->display() : nullptr;
 }
 
-xcb_atom_t AtomNamed(const char* name) {
-    xcb_connection_t* connection = QtXcbConnection();
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(
-        connection, false, static_cast<uint16_t>(std::char_traits<char>::length(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 struct TextListFree {
     void operator()(char** list) const { XFreeStringList(list); }
 };
@@ -66,9 +55,8 @@ std::string ConvertedByXlib(xcb_atom_t type, std::string_view value) {
 
 }  // namespace
 
-std::string TextPropertyToUtf8(xcb_atom_t type, std::string_view value) {
+std::string TextPropertyToUtf8(xcb_atom_t type, xcb_atom_t utf8String, std::string_view value) {
     if (type == XCB_ATOM_STRING) return Latin1ToUtf8(value);
-    static const xcb_atom_t utf8String = AtomNamed("UTF8_STRING");
     if (type == utf8String) return std::string(value);
     return ConvertedByXlib(type, value);
 }
