@@ -160,6 +160,9 @@ void X11HotkeyService::DiscardPending() {
     const xcb_get_input_focus_cookie_t marker = xcb_get_input_focus(connection_);
     XcbGet(connection_, marker, xcb_get_input_focus_reply);
     stale_.MarkBefore(marker.sequence);
+    // Toolkit waits that leave input events queued still pass XInput 2 key events (not
+    // input to the toolkit): a press may have been seen already, its call not yet run.
+    ++generation_;
 }
 
 bool X11HotkeyService::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -177,8 +180,8 @@ bool X11HotkeyService::nativeEventFilter(const QByteArray& eventType, void* mess
     if (!stale)
         QMetaObject::invokeMethod(
             &dispatch_,
-            [this, identifier] {
-                if (handler_) handler_(identifier);
+            [this, identifier, generation = generation_] {
+                if (generation == generation_ && handler_) handler_(identifier);
             },
             Qt::QueuedConnection);
     return true;

@@ -74,6 +74,7 @@ private:
     std::set<uint32_t> held_;
     std::vector<uint16_t> grabbedModifiers_;  // of the Print keys, given back at the end
     StaleEventFilter stale_;
+    uint64_t generation_ = 0;  // counts DiscardPending; a queued call of an older one is dropped
     Handler handler_;
     QObject dispatch_;  // queued calls to the handler die with it
 };
