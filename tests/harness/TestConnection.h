@@ -111,6 +111,21 @@ public:
         return taken;
     }
 
+    // Whether this connection can grab the keyboard, which it can only when no other
+    // client holds it. A grab it gets is given back at once.
+    bool CanGrabKeyboard() const {
+        auto* reply =
+            xcb_grab_keyboard_reply(c_,
+                                    xcb_grab_keyboard(c_, false, Root(), XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr);
+        const bool taken = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (taken) xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        return taken;
+    }
+
     // Whether the window and all its ancestors are mapped, as the server has it now.
     bool Viewable(xcb_window_t window) const {
         auto* reply =
