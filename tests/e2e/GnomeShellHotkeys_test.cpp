@@ -25,7 +25,8 @@ bool HeldThroughXInput2(const std::string& display, uint16_t modifiers) {
 }
 
 // GNOME Shell as the window manager of the session, with a session bus of its own and a
-// stand-in for the system bus; it asks logind nothing when it finds no seats.
+// stand-in for the system bus. Where the machine runs systemd, the shell would ask logind
+// on that bus and give up: a private, empty /run/systemd shows it no seats.
 class GnomeShell {
 public:
     explicit GnomeShell(const XSession& session) {
@@ -38,11 +39,13 @@ public:
                                "HOME=" + folder_.Path(),
                                "XDG_CONFIG_HOME=" + folder_.Path() + "/config",
                                "XDG_DATA_HOME=" + folder_.Path() + "/data",
-                               "XDG_CACHE_HOME=" + folder_.Path() + "/cache"};
+                               "XDG_CACHE_HOME=" + folder_.Path() + "/cache",
+                               "XDG_RUNTIME_DIR=" + folder_.Path()};
         options.stderrPath = "/dev/null";
         options.ownProcessGroup = true;
         shell_ = ChildProcess({"unshare", "-m", "sh", "-c",
-                               "mount -t tmpfs none /run/systemd && "
+                               "if [ -d /run/systemd ]; then mount -t tmpfs none /run/systemd "
+                               "|| exit 1; fi; "
                                "exec dbus-run-session -- gnome-shell --x11 --replace"},
                               options);
         // Shift+PrintScreen is the shell's alone: once it holds that, its keys are taken.
