@@ -4,14 +4,24 @@
 #include "platform/HotkeyService.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QWidget>
+
+#include <iterator>
 
 namespace {
 
 struct HotkeyRow {
     const char* atomName;  // the name other programs may look the hotkey up by
-    uint32_t HotkeyDispatch::*identifier;
     HotkeyModifier modifier;
+    const char* chord;  // as the user reads it
+};
+
+// Screen, window and current window, in the order of the identifiers.
+constexpr HotkeyRow kHotkeyRows[] = {
+    {"CaptureScreenHotkey", HotkeyModifier::None, "PrintScreen"},
+    {"CaptureWindowHotkey", HotkeyModifier::Control, "Ctrl+PrintScreen"},
+    {"CaptureCurrentWindowHotkey", HotkeyModifier::Alt, "Alt+PrintScreen"},
 };
 
 // An open menu of ours holds the keyboard and would stay on the screen for the shot.
@@ -25,32 +35,48 @@ HotkeyDispatch::HotkeyDispatch(HotkeyService& service, Commands commands)
     : service_(service), commands_(std::move(commands)) {}
 
 HotkeyDispatch::~HotkeyDispatch() {
-    if (registered_) service_.SetHandler({});
+    if (!registered_) return;
+    service_.SetHandler({});
+    service_.SetHeldChangedHandler({});
 }
 
 void HotkeyDispatch::registerHotkeys() {
-    const HotkeyRow rows[] = {
-        {"CaptureScreenHotkey", &HotkeyDispatch::screenHotkey_, HotkeyModifier::None},
-        {"CaptureWindowHotkey", &HotkeyDispatch::windowHotkey_, HotkeyModifier::Control},
-        {"CaptureCurrentWindowHotkey", &HotkeyDispatch::currentWindowHotkey_, HotkeyModifier::Alt},
-    };
     service_.SetHandler(
         [this](uint32_t identifier) { Application::RunCommand([&] { dispatch(identifier); }); });
+    service_.SetHeldChangedHandler([this] {
+        if (heldChanged_) heldChanged_();
+    });
     registered_ = true;
-    for (const HotkeyRow& row : rows) {
-        this->*row.identifier = service_.AddAtom(row.atomName);
-        service_.Register(this->*row.identifier, row.modifier, HotkeyKey::PrintScreen);
+    for (size_t i = 0; i < std::size(kHotkeyRows); ++i) {
+        identifiers_[i] = service_.AddAtom(kHotkeyRows[i].atomName);
+        service_.Register(identifiers_[i], kHotkeyRows[i].modifier, HotkeyKey::PrintScreen);
     }
+    if (heldChanged_) heldChanged_();
+}
+
+bool HotkeyDispatch::isHeld(uint32_t identifier) const {
+    return identifier != 0 && service_.Held(identifier);
+}
+
+QString HotkeyDispatch::heldHotkeysNote() const {
+    QStringList held;
+    for (size_t i = 0; i < std::size(kHotkeyRows); ++i)
+        if (isHeld(identifiers_[i])) held << kHotkeyRows[i].chord;
+    return "Hotkeys: " + (held.isEmpty() ? QString("none") : held.join(", "));
+}
+
+void HotkeyDispatch::setHeldChangedHandler(std::function<void()> handler) {
+    heldChanged_ = std::move(handler);
 }
 
 void HotkeyDispatch::dispatch(uint32_t identifier) {
     // No chord has the identifier 0: it stands for the chords not yet registered.
     if (identifier == 0 || commands_.captureRunning()) return;
     CloseOpenMenus();
-    if (identifier == screenHotkey_)
+    if (identifier == screenHotkey())
         commands_.captureScreen();
-    else if (identifier == windowHotkey_)
+    else if (identifier == windowHotkey())
         commands_.captureWindow();
-    else if (identifier == currentWindowHotkey_)
+    else if (identifier == currentWindowHotkey())
         commands_.captureCurrentWindow();
 }

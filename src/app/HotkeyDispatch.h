@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 
@@ -25,20 +27,26 @@ public:
     // Takes the three chords and receives their presses. A chord that another program
     // holds is silently absent; the commands stay on the menu and the buttons.
     void registerHotkeys();  // RegisterHotkeys
+    // Whether the chord of the identifier reaches the program now.
+    bool isHeld(uint32_t identifier) const;
+    // The held chords for the user, as "Hotkeys: PrintScreen, Alt+PrintScreen".
+    QString heldHotkeysNote() const;
+    // Called once the chords are registered and whenever one of them becomes held or
+    // absent later.
+    void setHeldChangedHandler(std::function<void()> handler);
     // Runs the command of a pressed chord's identifier, once any open menu is closed.
     void dispatch(uint32_t identifier);  // WMHotkey
 
     // The identifiers of the three chords (ScreenHotkeyAtom, WindowHotkeyAtom and
     // CurrentWindowHotkeyAtom); 0 until they are registered.
-    uint32_t screenHotkey() const { return screenHotkey_; }
-    uint32_t windowHotkey() const { return windowHotkey_; }
-    uint32_t currentWindowHotkey() const { return currentWindowHotkey_; }
+    uint32_t screenHotkey() const { return identifiers_[0]; }
+    uint32_t windowHotkey() const { return identifiers_[1]; }
+    uint32_t currentWindowHotkey() const { return identifiers_[2]; }
 
 private:
     HotkeyService& service_;
     Commands commands_;
+    std::function<void()> heldChanged_;
     bool registered_ = false;
-    uint32_t screenHotkey_ = 0;
-    uint32_t windowHotkey_ = 0;
-    uint32_t currentWindowHotkey_ = 0;
+    uint32_t identifiers_[3] = {};  // in the order of the chords' table
 };

@@ -251,6 +251,7 @@ void MainWindow::CreateControllers() {
                                 [this] { capture_.CaptureActiveWindow(); },
                                 [this] { return capture_.Running(); },
                             });
+    hotkeyDispatch_->setHeldChangedHandler([this] { ShowHeldHotkeys(); });
     connect(visibility_.get(), &WindowVisibility::firstShown, this,
             [this] { hotkeyDispatch_->registerHotkeys(); });
     connect(visibility_.get(), &WindowVisibility::aboutToHide, &document_,
@@ -307,8 +308,7 @@ void MainWindow::FormCreate() {
 
 void MainWindow::ApplyCaptions() {
     setWindowTitle(kCaption);
-    SetMenuItemCaption(mniCaptureScreen, actCaptureScreen->text() + "\t\t\tPrintScreen");
-    SetMenuItemCaption(mniCaptureWindow, actCaptureWindow->text() + "\t\tShift+PrintScreen");
+    ShowHeldHotkeys();
     SetMenuItemCaption(mniCaptureHideToTray, actHideToTray->text() + "\tEsc");
     actWebsite->setText(QString("Pelimond Software") + " &Website");
     UpdateCommandState();
@@ -320,6 +320,21 @@ void MainWindow::ApplyCaptions() {
     // outside, so the margin right of the capture buttons equals the one on the left.
     const QRect captureWindow(207, 8, 193, 49);
     setMinimumWidth(captureWindow.x() + captureWindow.width() + 8);
+}
+
+void MainWindow::ShowHeldHotkeys() {
+    const HotkeyDispatch& hotkeys = *hotkeyDispatch_;
+    const auto hotkeyColumn = [&](uint32_t identifier, const char* text) {
+        return hotkeys.isHeld(identifier) ? QString(text) : QString();
+    };
+    SetMenuItemCaption(
+        mniCaptureScreen,
+        actCaptureScreen->text() + hotkeyColumn(hotkeys.screenHotkey(), "\t\t\tPrintScreen"));
+    // The item names the window capture's hotkey Shift+PrintScreen; the chord is Ctrl's.
+    SetMenuItemCaption(
+        mniCaptureWindow,
+        actCaptureWindow->text() + hotkeyColumn(hotkeys.windowHotkey(), "\t\tShift+PrintScreen"));
+    trayIcon->setToolTip(QString(kCaption) + '\n' + hotkeys.heldHotkeysNote());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -365,7 +380,7 @@ void MainWindow::actContactExecute() { helpCommands_.contactSupport(); }
 
 void MainWindow::actWebsiteExecute() { helpCommands_.openWebSite(); }
 
-void MainWindow::actAboutExecute() { helpCommands_.showAbout(); }
+void MainWindow::actAboutExecute() { helpCommands_.showAbout(hotkeyDispatch_->heldHotkeysNote()); }
 
 void MainWindow::actCaptureScreenExecute() { capture_.CaptureScreen(); }
 

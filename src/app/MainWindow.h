@@ -169,6 +169,9 @@ private:
     void CreateControls();
     void CreateMenus();
     void CreateControllers();
+    // The capture items' hotkey column and the tray icon's tool tip name the hotkeys
+    // that the program holds, and only those.
+    void ShowHeldHotkeys();
     void TrackShiftKey(QEvent* event);
 
     Platform& platform_;

@@ -20,6 +20,7 @@ public:
     // Chords that another program holds: registering them fails.
     std::set<HotkeyModifier> heldElsewhere;
     Handler handler;
+    HeldChangedHandler heldChanged;
     int discards = 0;
 
     uint32_t AddAtom(const std::string& name) override {
@@ -32,7 +33,21 @@ public:
         return true;
     }
     void SetHandler(Handler h) override { handler = std::move(h); }
+    bool Held(uint32_t identifier) const override {
+        for (const Registration& r : registrations)
+            if (r.identifier == identifier) return true;
+        return false;
+    }
+    void SetHeldChangedHandler(HeldChangedHandler h) override { heldChanged = std::move(h); }
     void DiscardPending() override { ++discards; }
+
+    // The desktop takes the chord for itself after it was registered, as a desktop that
+    // hands out its shortcuts may.
+    void TakeBack(HotkeyModifier modifier) {
+        std::erase_if(registrations, [&](const Registration& r) { return r.modifier == modifier; });
+        heldElsewhere.insert(modifier);
+        if (heldChanged) heldChanged();
+    }
 
     // A press of the chord: reaches the handler when the chord is registered.
     void Press(HotkeyModifier modifier) {

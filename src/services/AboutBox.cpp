@@ -101,7 +101,8 @@ QLabel* PlaceLabel(QLabel* label, const char* name, QRect rect, const QFont& fon
 
 }  // namespace
 
-AboutBox::AboutBox(QWidget* owner, Shell& shell, const QIcon& programIcon)
+AboutBox::AboutBox(QWidget* owner, Shell& shell, const QIcon& programIcon,
+                   const QString& hotkeysNote)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
@@ -110,7 +111,7 @@ AboutBox::AboutBox(QWidget* owner, Shell& shell, const QIcon& programIcon)
     setFont(TahomaFont(11));
     setFixedSize(kClientSize);
     createControls(programIcon);
-    setTexts();
+    setTexts(hotkeysNote);
 }
 
 void AboutBox::createControls(const QIcon& programIcon) {
@@ -134,6 +135,8 @@ void AboutBox::createControls(const QIcon& programIcon) {
     mailLink = PlaceLabel(new LinkLabel(this, [this] { writeMail(); }), "Label8",
                           QRect(63, 151, 0, 0), text);
     lowerDivider = new EdgePanel(this, "Panel3", QRect(8, 175, 370, 8), kEdgeTop, false);
+    hotkeys = PlaceLabel(new QLabel(this), "hotkeys", QRect(8, 185, 280, 25), font());
+    hotkeys->setWordWrap(true);
     closeButton = new QPushButton("&Close", this);
     closeButton->setObjectName("Button1");
     closeButton->setGeometry(296, 185, 82, 25);
@@ -141,7 +144,7 @@ void AboutBox::createControls(const QIcon& programIcon) {
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void AboutBox::setTexts() {
+void AboutBox::setTexts(const QString& hotkeysNote) {
     setWindowTitle(QString("About ") + kProgramTitle);
     programName->setText(kProgramTitle);
     version->setText(kAboutVersion);
@@ -153,6 +156,7 @@ void AboutBox::setTexts() {
     mailCaption->setText("Email: ");
     mailLink->setText(SupportMailAddress);
     mailLink->adjustSize();
+    hotkeys->setText(hotkeysNote);
 }
 
 void AboutBox::openWebSite() { shell_.Open(WebSiteAddress); }

@@ -12,7 +12,7 @@ class Shell;
 class AboutBox : public QDialog {  // TfrmAbout
     Q_OBJECT
 public:
-    AboutBox(QWidget* owner, Shell& shell, const QIcon& programIcon);
+    AboutBox(QWidget* owner, Shell& shell, const QIcon& programIcon, const QString& hotkeysNote);
 
     QWidget* titlePanel;       // Panel1
     QLabel* programPicture;    // Image1
@@ -26,13 +26,14 @@ public:
     QLabel* mailCaption;       // Label6
     QLabel* mailLink;          // Label8
     QWidget* lowerDivider;     // Panel3
+    QLabel* hotkeys;           // the global hotkeys the program holds, beside the button
     QPushButton* closeButton;  // Button1
 
 private:
     void createControls(const QIcon& programIcon);
-    void setTexts();     // SetAboutTexts
-    void openWebSite();  // Label7Click
-    void writeMail();    // Label8Click
+    void setTexts(const QString& hotkeysNote);  // SetAboutTexts
+    void openWebSite();                         // Label7Click
+    void writeMail();                           // Label8Click
 
     Shell& shell_;
 };

@@ -30,8 +30,8 @@ void HelpCommands::contactSupport() {
 
 void HelpCommands::openWebSite() { shell_.Open(WebSiteAddress); }
 
-void HelpCommands::showAbout() {
+void HelpCommands::showAbout(const QString& hotkeysNote) {
     // The about box shows the program's icon, the one its owner shows.
-    AboutBox about(&parent_, shell_, parent_.windowIcon());
+    AboutBox about(&parent_, shell_, parent_.windowIcon(), hotkeysNote);
     about.exec();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 class MessageBoxes;
+class QString;
 class QWidget;
 class Shell;
 class UpdateCheck;
@@ -18,8 +19,8 @@ public:
     void checkForUpdates();  // actUpdateExecute
     void contactSupport();   // actContactExecute
     void openWebSite();      // actWebsiteExecute
-    // Returns when the about box is closed.
-    void showAbout();  // actAboutExecute
+    // Returns when the about box is closed. The box shows the note on the held hotkeys.
+    void showAbout(const QString& hotkeysNote);  // actAboutExecute
 
 private:
     QWidget& parent_;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,12 +110,68 @@ TEST_F(HotkeyDispatchTest, AnOpenMenuIsClosedBeforeTheCommandRuns) {
     EXPECT_FALSE(menu.isVisible());
 }
 
+struct HeldRow {
+    std::string name;
+    std::set<HotkeyModifier> keptByTheDesktop;
+    std::string note;
+};
+void PrintTo(const HeldRow& row, std::ostream* out) { *out << row.name; }
+
+class HeldTest : public HotkeyDispatchTest, public testing::WithParamInterface<HeldRow> {};
+
+TEST_P(HeldTest, TheNoteNamesTheHeldChordsOnly) {
+    service.heldElsewhere = GetParam().keptByTheDesktop;
+    HotkeyDispatch dispatch(service, Recording());
+    dispatch.registerHotkeys();
+    EXPECT_EQ(dispatch.heldHotkeysNote().toStdString(), GetParam().note);
+    const std::pair<uint32_t, HotkeyModifier> chords[] = {
+        {dispatch.screenHotkey(), HotkeyModifier::None},
+        {dispatch.windowHotkey(), HotkeyModifier::Control},
+        {dispatch.currentWindowHotkey(), HotkeyModifier::Alt}};
+    for (const auto& [identifier, modifier] : chords)
+        EXPECT_EQ(dispatch.isHeld(identifier), !GetParam().keptByTheDesktop.count(modifier))
+            << static_cast<int>(modifier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, HeldTest,
+    testing::Values(
+        HeldRow{"NothingKept", {}, "Hotkeys: PrintScreen, Ctrl+PrintScreen, Alt+PrintScreen"},
+        HeldRow{"PrintAndAltPrintKept",
+                {HotkeyModifier::None, HotkeyModifier::Alt},
+                "Hotkeys: Ctrl+PrintScreen"},
+        HeldRow{"EveryChordKept",
+                {HotkeyModifier::None, HotkeyModifier::Control, HotkeyModifier::Alt},
+                "Hotkeys: none"}),
+    [](const testing::TestParamInfo<HeldRow>& info) { return info.param.name; });
+
+TEST_F(HotkeyDispatchTest, NothingIsHeldBeforeRegistering) {
+    HotkeyDispatch dispatch(service, Recording());
+    EXPECT_FALSE(dispatch.isHeld(dispatch.screenHotkey()));
+    EXPECT_EQ(dispatch.heldHotkeysNote().toStdString(), "Hotkeys: none");
+}
+
+TEST_F(HotkeyDispatchTest, TheHeldStateIsAnnouncedAtRegistrationAndWhenItChanges) {
+    HotkeyDispatch dispatch(service, Recording());
+    std::vector<std::string> notes;
+    dispatch.setHeldChangedHandler(
+        [&] { notes.push_back(dispatch.heldHotkeysNote().toStdString()); });
+    dispatch.registerHotkeys();
+    service.TakeBack(HotkeyModifier::None);
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{"Hotkeys: PrintScreen, Ctrl+PrintScreen, Alt+PrintScreen",
+                                        "Hotkeys: Ctrl+PrintScreen, Alt+PrintScreen"}));
+    service.Press(HotkeyModifier::None);
+    EXPECT_TRUE(ran.empty()) << "a chord taken back reaches the program no more";
+}
+
 TEST_F(HotkeyDispatchTest, AGoneDispatchReceivesNoMorePresses) {
     {
         HotkeyDispatch dispatch(service, Recording());
         dispatch.registerHotkeys();
     }
     EXPECT_FALSE(service.handler);
+    EXPECT_FALSE(service.heldChanged);
 }
 
 }  // namespace

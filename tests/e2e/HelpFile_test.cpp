@@ -17,8 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 
 const char kHelpFileName[] = "Pelimond Screen Shot.chm";
-const char* const kManualPages[] = {"index.html", "capture.html", "editing.html", "output.html",
-                                    "tray.html",  "keys.html",    "help.html"};
+const char* const kManualPages[] = {"index.html", "capture.html", "editing.html",  "output.html",
+                                    "tray.html",  "keys.html",    "desktops.html", "help.html"};
 
 // Set by ctest; empty when the test program is started by hand without them.
 fs::path FromEnvironment(const char* name) {

@@ -66,8 +66,16 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& 
     std::vector<std::string> env = MergedEnvironment(options.environment);
     auto cargs = CStrings(args);
     auto cenv = CStrings(env);
-    const int rc = posix_spawnp(&pid_, cargs[0], &actions, nullptr, cargs.data(), cenv.data());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (options.ownProcessGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    const int rc = posix_spawnp(&pid_, cargs[0], &actions, &attributes, cargs.data(), cenv.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    group_ = options.ownProcessGroup;
     if (rc != 0) {
         pid_ = -1;
         throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
@@ -75,12 +83,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& 
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), exitCode_(other.exitCode_) {}
+    : pid_(std::exchange(other.pid_, -1)), group_(other.group_), exitCode_(other.exitCode_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
         Stop();
         pid_ = std::exchange(other.pid_, -1);
+        group_ = other.group_;
         exitCode_ = other.exitCode_;
     }
     return *this;
@@ -111,7 +120,17 @@ void ChildProcess::Kill(int signal) {
 }
 
 void ChildProcess::Stop(std::chrono::milliseconds grace) {
-    if (pid_ <= 0 || exitCode_) return;
+    if (pid_ <= 0) return;
+    if (group_) {
+        // The group outlives its leader while any helper of it runs.
+        kill(-pid_, SIGTERM);
+        Wait(grace);
+        kill(-pid_, SIGKILL);
+        Wait(std::chrono::seconds(5));
+        group_ = false;
+        return;
+    }
+    if (exitCode_) return;
     Kill(SIGTERM);
     if (!Wait(grace)) {
         Kill(SIGKILL);

@@ -13,6 +13,9 @@ public:
         std::string stdoutPath = "/dev/null";
         std::string stderrPath;  // empty: the test's own stderr
         int passFd = -1;         // kept open in the child
+        // The child leads a process group of its own, and Stop ends the whole group: for
+        // a program that starts helpers of its own (a desktop shell and its services).
+        bool ownProcessGroup = false;
     };
 
     ChildProcess() = default;
@@ -33,6 +36,7 @@ public:
 
 private:
     int pid_ = -1;
+    bool group_ = false;
     std::optional<int> exitCode_;
 };
 

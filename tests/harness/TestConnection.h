@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -50,6 +51,51 @@ public:
         return taken;
     }
 
+    // Grabs Print with the modifiers through XInput 2 for all master keyboards, as GNOME
+    // Shell takes its keys; whether the server granted it. The grab lasts as long as the
+    // connection.
+    bool HoldPrintThroughXInput2(uint16_t modifiers) const {
+        const uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS;
+        const uint32_t state = modifiers;
+        auto* reply = xcb_input_xi_passive_grab_device_reply(
+            c_,
+            xcb_input_xi_passive_grab_device(
+                c_, XCB_CURRENT_TIME, Root(), XCB_CURSOR_NONE, PrintKeycode(),
+                XCB_INPUT_DEVICE_ALL_MASTER, 1, 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
+                XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                XCB_INPUT_GRAB_OWNER_NO_OWNER, &mask, &state),
+            nullptr);
+        const bool granted = reply && reply->num_modifiers == 0;
+        std::free(reply);
+        return granted;
+    }
+
+    // A new unmapped top-level window of this connection, for its properties.
+    xcb_window_t CreateWindow() const {
+        const xcb_window_t window = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, Root(), 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+        return window;
+    }
+
+    // Sets an 8-bit property of the window to the bytes, with the type named; returns
+    // once the server has it.
+    void SetTextProperty(xcb_window_t window, const char* property, const char* type,
+                         const std::string& bytes) const {
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, Atom(property), Atom(type), 8,
+                            static_cast<uint32_t>(bytes.size()), bytes.data());
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
+    xcb_atom_t Atom(const char* name) const {
+        auto* reply = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, false, static_cast<uint16_t>(std::string(name).size()), name),
+            nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }
+
     // Whether this connection can grab the pointer, which it can only when no other
     // client holds it. A grab it gets is given back at once.
     bool CanGrabPointer() const {
@@ -61,6 +107,21 @@ public:
         const bool taken = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         std::free(reply);
         if (taken) xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        return taken;
+    }
+
+    // Whether this connection can grab the keyboard, which it can only when no other
+    // client holds it. A grab it gets is given back at once.
+    bool CanGrabKeyboard() const {
+        auto* reply =
+            xcb_grab_keyboard_reply(c_,
+                                    xcb_grab_keyboard(c_, false, Root(), XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr);
+        const bool taken = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (taken) xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
         xcb_flush(c_);
         return taken;
     }

@@ -4,6 +4,7 @@
 #include "DesktopDriver.h"
 #include "DisplayTestMain.h"
 #include "TestClientWindow.h"
+#include "TestConnection.h"
 #include "capture/WindowSelectHint.h"
 #include "platform/Platform.h"
 #include "platform/x11/X11ToolkitDesktop.h"
@@ -18,6 +19,8 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -193,6 +196,47 @@ TEST_F(WindowPickerOnX, WindowTitleDecodesEachKindOfName) {
         EXPECT_EQ(desktop().WindowTitle(row.window), row.expected) << row.name;
 }
 
+// Titles as programs store them: WM_NAME in each of its types (compound text switches
+// character sets with ISO 2022 escapes), alone or beside _NET_WM_NAME.
+TEST_F(WindowPickerOnX, WindowTitleDecodesWmNameByItsType) {
+    struct Property {
+        const char* name;
+        const char* type;
+        std::string bytes;
+    };
+    const struct {
+        const char* name;
+        std::vector<Property> properties;
+        std::string expected;
+    } rows[] = {
+        {"Latin-1 STRING", {{"WM_NAME", "STRING", "Caf\xe9 cr\xe8me"}}, "Café crème"},
+        {"UTF8_STRING", {{"WM_NAME", "UTF8_STRING", "Ζαχαρένιο 日本"}}, "Ζαχαρένιο 日本"},
+        {"compound text, Cyrillic after ASCII",
+         {{"WM_NAME", "COMPOUND_TEXT", "xterm: \x1b-L\xbf\xe0\xd8\xd2\xd5\xe2, \xdc\xd8\xe0"}},
+         "xterm: Привет, мир"},
+        {"compound text, Greek",
+         {{"WM_NAME", "COMPOUND_TEXT", "\x1b-F\xc5\xeb\xeb\xdc\xe4\xe1"}},
+         "Ελλάδα"},
+        {"compound text, Japanese",
+         {{"WM_NAME", "COMPOUND_TEXT", "\x1b$(BF|K\\8l\x1b(B 1"}},
+         "日本語 1"},
+        {"compound text, Chinese",
+         {{"WM_NAME", "COMPOUND_TEXT", "\x1b$)A\xd6\xd0\xce\xc4"}},
+         "中文"},
+        {"_NET_WM_NAME wins",
+         {{"WM_NAME", "COMPOUND_TEXT", "\x1b-L\xbf\xe0\xd8\xd2\xd5\xe2"},
+          {"_NET_WM_NAME", "UTF8_STRING", "Здравствуйте"}},
+         "Здравствуйте"},
+    };
+    TestConnection client(TestSession().Display());
+    for (const auto& row : rows) {
+        const xcb_window_t window = client.CreateWindow();
+        for (const Property& property : row.properties)
+            client.SetTextProperty(window, property.name, property.type, property.bytes);
+        EXPECT_EQ(desktop().WindowTitle(window), row.expected) << row.name;
+    }
+}
+
 TEST_F(WindowPickerOnX, WindowRectIsTheOuterFrameOffScreenPartIncluded) {
     for (TestClientWindow* client : {plain, unicode, halfOff}) {
         const auto frame = driver.FrameGeometry(client->Id());
@@ -279,6 +323,28 @@ TEST_F(WindowPickerOnX, HintShowsNoneAndThenTheTitleUnderThePointer) {
         driver.Click(kBareDesktop.X, kBareDesktop.Y, 3);
     });
     EXPECT_EQ(before, "None");
+    EXPECT_TRUE(picked.Cancelled());
+}
+
+// xterm keeps a title that Latin-1 cannot hold in WM_NAME as compound text, without
+// _NET_WM_NAME; the hint shows it as the title bar does.
+TEST_F(WindowPickerOnX, HintShowsAnXtermsCyrillicTitle) {
+    const std::string title = "Терминал: проверка";
+    ChildProcess::Options options;
+    options.environment = {TestSession().DisplayVariable(), "LC_ALL=C.UTF-8"};
+    ChildProcess xterm({"xterm", "-geometry", "40x6+300+860", "-T", title}, options);
+    const auto window = driver.WaitForWindowByClass("XTerm", 10s);
+    ASSERT_TRUE(window);
+    const auto type = driver.Run({"xprop", "-id", std::to_string(*window), "WM_NAME"});
+    ASSERT_NE(type.output.find("COMPOUND_TEXT"), std::string::npos) << type.output;
+    const auto area = driver.WindowGeometry(*window);
+    ASSERT_TRUE(area);
+
+    const PickOutcome picked = Pick([&] {
+        EXPECT_TRUE(MoveAndSee(Centre(*area), title)) << "shows " << HintTitle();
+        driver.SaveScreenshot(::testing::TempDir() + "picker-hint-xterm.png");
+        driver.Click(kBareDesktop.X, kBareDesktop.Y, 3);
+    });
     EXPECT_TRUE(picked.Cancelled());
 }
 

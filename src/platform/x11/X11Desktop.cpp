@@ -1,5 +1,6 @@
 #include "platform/x11/X11Desktop.h"
 
+#include "platform/x11/X11TextProperty.h"
 #include "platform/x11/XcbReply.h"
 
 #include <cstring>
@@ -20,20 +21,6 @@ constexpr int kMaxClientDepth = 8;
 constexpr uint32_t kIconicState = 3;
 // The source indication of a _NET_ACTIVE_WINDOW request made for the user.
 constexpr uint32_t kSourcePager = 2;
-
-std::string Latin1ToUtf8(const char* text, int length) {
-    std::string utf8;
-    for (int i = 0; i < length; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return utf8;
-}
 
 }  // namespace
 
@@ -151,8 +138,8 @@ std::optional<std::string> X11Desktop::TextProperty(WindowHandle w, xcb_atom_t p
     if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
     const char* value = static_cast<const char*>(xcb_get_property_value(reply.get()));
     const int length = static_cast<int>(strnlen(value, xcb_get_property_value_length(reply.get())));
-    if (reply->type == XCB_ATOM_STRING) return Latin1ToUtf8(value, length);
-    return std::string(value, length);
+    return TextPropertyToUtf8(reply->type, Atom("UTF8_STRING"),
+                              std::string_view(value, static_cast<size_t>(length)));
 }
 
 std::string X11Desktop::WindowTitle(WindowHandle w) const {
