@@ -1,10 +1,7 @@
 #include "platform/x11/X11TextProperty.h"
 
-#include <QGuiApplication>
-
 #include <memory>
 
-// Last: Xlib defines names (Status, Bool, None) that Qt's headers use.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -24,11 +21,13 @@ std::string Latin1ToUtf8(std::string_view text) {
     return utf8;
 }
 
-// Qt's Xlib display over its xcb connection, whose atoms are the server's: the
-// conversion tells the encodings apart by their atoms.
-Display* QtXlibDisplay() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
+// The X library's own connection to the program's display: the conversion tells the
+// encodings apart by the server's atoms. Opened for the first title that needs it and
+// kept for the life of the process; the command line, which shows no titles, never
+// opens it.
+Display* XlibDisplay() {
+    static Display* const display = XOpenDisplay(nullptr);
+    return display;
 }
 
 struct TextListFree {
@@ -38,7 +37,7 @@ struct TextListFree {
 // The text through Xlib, its pieces joined, or the bytes as they are when the library
 // cannot read them.
 std::string ConvertedByXlib(xcb_atom_t type, std::string_view value) {
-    Display* display = QtXlibDisplay();
+    Display* display = XlibDisplay();
     if (!display) return std::string(value);
     std::string bytes(value);  // the conversion takes a non-const pointer
     XTextProperty property{reinterpret_cast<unsigned char*>(bytes.data()), type, 8,
