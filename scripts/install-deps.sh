@@ -16,6 +16,8 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db
   python3 util-linux procps
+  # the test clipboard manager that takes a program's clipboard at its exit
+  python3-xlib
 )
 
 missing=()

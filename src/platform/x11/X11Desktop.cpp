@@ -1,5 +1,6 @@
 #include "platform/x11/X11Desktop.h"
 
+#include "platform/x11/X11ClipboardHandOver.h"
 #include "platform/x11/XcbReply.h"
 
 #include <QGuiApplication>
@@ -283,4 +284,11 @@ void X11Desktop::ActivateWindow(WindowHandle w) {
                                                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
                                                      XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                                                  reinterpret_cast<const char*>(&message)));
+}
+
+// A manager that is still fetching keeps the program waiting; one that has asked for
+// nothing in this time is taken to be stuck.
+void X11Desktop::HandClipboardToManager() {
+    constexpr std::chrono::seconds kManagerIdleLimit{5};
+    X11ClipboardHandOver(connection_, root_).Run(kManagerIdleLimit);
 }

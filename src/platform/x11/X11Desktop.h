@@ -23,6 +23,7 @@ public:
     void MinimizeWindow(QWindow& window) override;
     void MaximizeWindow(QWindow& window) override;
     void WaitForWithdrawal(QWindow& window, std::chrono::milliseconds limit) override;
+    void HandClipboardToManager() override;
 
     WindowHandle WindowAt(Point p) const override;
     std::string WindowTitle(WindowHandle w) const override;
