@@ -1,5 +1,6 @@
 #include "editor/DevicePixels.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -8,23 +9,23 @@ namespace {
 // place of a double), far less than any real distance between device pixels.
 constexpr double kTolerance = 1.0 / 4096;
 
-int32_t FirstDevicePixel(double devicePosition) {
-    return static_cast<int32_t>(std::floor(devicePosition + kTolerance));
+int32_t FirstWholePixel(double devicePosition) {
+    return static_cast<int32_t>(std::ceil(devicePosition - kTolerance));
 }
 
-int32_t DevicePixelEnd(double devicePosition) {
-    return static_cast<int32_t>(std::ceil(devicePosition - kTolerance));
+int32_t EndOfWholePixels(double devicePosition) {
+    return static_cast<int32_t>(std::floor(devicePosition + kTolerance));
 }
 
 }  // namespace
 
 DeviceSpan DeviceSpanOf(int32_t logicalOffset, int32_t logicalExtent, double ratio) {
-    if (logicalExtent <= 0) return {FirstDevicePixel(logicalOffset * ratio), 0};
-    const int32_t origin = FirstDevicePixel(logicalOffset * ratio);
-    const int32_t end = DevicePixelEnd((double{logicalOffset} + logicalExtent) * ratio);
-    return {origin, end - origin};
+    const int32_t origin = FirstWholePixel(logicalOffset * ratio);
+    const int32_t end =
+        EndOfWholePixels(static_cast<double>(int64_t{logicalOffset} + logicalExtent) * ratio);
+    return {origin, std::max(end - origin, 0)};
 }
 
 int32_t DevicePixelAt(double logicalPosition, double ratio) {
-    return FirstDevicePixel(logicalPosition * ratio);
+    return static_cast<int32_t>(std::floor(logicalPosition * ratio + kTolerance));
 }

@@ -19,12 +19,12 @@ const SpanCase kSpans[] = {
     {"RatioOne",                      1.0, 9, 770, {9, 770}},
     {"RatioTwoDoublesEverything",     2.0, 9, 770, {18, 1540}},
     {"RatioOneAndAHalfEvenOffset",    1.5, 10, 770, {15, 1155}},
-    // 13.5 to 1168.5: the device pixels 13 and 1168 are covered only in half
-    {"RatioOneAndAHalfOddOffset",     1.5, 9, 770, {13, 1156}},
-    {"RatioOneAndAHalfOddBothEdges",  1.5, 9, 771, {13, 1157}},
-    // 1.1 has no exact double: 10 * 1.1 is a hair above 11, 710 * 1.1 a hair below 781
+    // 13.5 to 1168.5: the device pixels 13 and 1168, covered in half, are left out
+    {"RatioOneAndAHalfOddOffset",     1.5, 9, 770, {14, 1154}},
+    {"RatioOneAndAHalfOddExtent",     1.5, 10, 771, {15, 1156}},
+    // 1.1 has no exact double: 10 * 1.1 is a hair above 11, 700 * 1.1 a hair below 770
     {"InexactRatioStaysOnItsPixels",  1.1, 10, 700, {11, 770}},
-    {"NoExtent",                      1.5, 9, 0, {13, 0}},
+    {"NoExtent",                      1.5, 9, 0, {14, 0}},
 };
 // clang-format on
 

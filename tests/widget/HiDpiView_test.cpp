@@ -6,6 +6,7 @@
 #include "editor/CropAndCopy.h"
 
 #include <QImage>
+#include <cmath>
 
 #include "DesktopDriver.h"
 #include "PictureWindowFixture.h"
@@ -40,10 +41,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ShowPicture(original));
     }
 
+    // A file of its own for each ratio: the build runs the ratios side by side.
+    std::string ScreenshotPath(const std::string& what) {
+        return "HiDpiView_" + what + "_ratio" +
+               QString::number(View()->devicePixelRatio()).toStdString() + ".png";
+    }
+
     // The screen as it stands, once it shows the view as it must look.
     QImage Screen() {
-        EXPECT_TRUE(ScreenShowsTheView("HiDpiView.png"));
-        return QImage("HiDpiView.png");
+        const std::string path = ScreenshotPath("drag");
+        EXPECT_TRUE(ScreenShowsTheView(path));
+        return QImage(QString::fromStdString(path));
     }
 
     // A left-button drag of the real pointer from one device pixel of the view to another.
@@ -58,6 +66,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Document().Selecting(); }));
     }
 
+    // The device pixel of the view that holds a logical point of it: Qt reports the
+    // pointer there as that logical point.
+    QPoint DevicePixelUnder(QPoint logical) {
+        const QPoint inWindow = View()->mapTo(form.get(), logical);
+        const double ratio = View()->devicePixelRatio();
+        return QPoint(static_cast<int>(std::floor(inWindow.x() * ratio)),
+                      static_cast<int>(std::floor(inWindow.y() * ratio))) -
+               ViewInWindow().topLeft();
+    }
+
     const Bitmap32 original = CoordinatePicture(1000, 800);
 };
 
@@ -65,12 +83,12 @@ TEST_F(HiDpiViewTest, TheViewPaintsEveryDevicePixel) {
     const double ratio = View()->devicePixelRatio();
     EXPECT_EQ(View()->Geometry().ViewWidth, ViewInWindow().width()) << "ratio " << ratio;
     EXPECT_EQ(View()->Geometry().ViewHeight, ViewInWindow().height()) << "ratio " << ratio;
-    EXPECT_TRUE(ScreenShowsTheView("HiDpiView_picture.png"));
+    EXPECT_TRUE(ScreenShowsTheView(ScreenshotPath("picture")));
 }
 
 struct DeviceDrag {
     const char* name;
-    QPoint press;  // device pixels of the view
+    QPoint press;  // logical pixels of the view
     QPoint release;
 };
 
@@ -82,25 +100,25 @@ TEST_P(HiDpiDragTest, CropsThePicturePixelsTheScreenShowsUnderThePointer) {
     const DeviceDrag& drag = GetParam();
     const QImage screen = Screen();
     ASSERT_FALSE(screen.isNull());
+    const QPoint press = DevicePixelUnder(drag.press);
+    const QPoint release = DevicePixelUnder(drag.release);
     const QPoint origin = ViewOnScreen().topLeft();
-    const Point pressed = CoordinatesOf(screen.pixel(origin + drag.press));
-    const Point released = CoordinatesOf(screen.pixel(origin + drag.release));
+    const Point pressed = CoordinatesOf(screen.pixel(origin + press));
+    const Point released = CoordinatesOf(screen.pixel(origin + release));
     const Rect expected = Normalised({pressed.X, pressed.Y, released.X, released.Y});
 
-    ASSERT_NO_FATAL_FAILURE(DragOnScreen(drag.press, drag.release));
-    EXPECT_EQ(form->Document().Selection(), expected)
-        << "ratio " << View()->devicePixelRatio();
+    ASSERT_NO_FATAL_FAILURE(DragOnScreen(press, release));
+    EXPECT_EQ(form->Document().Selection(), expected) << "ratio " << View()->devicePixelRatio();
     form->actCrop->trigger();
     EXPECT_TRUE(SamePixels(Picture(), ExtractRegion(original, expected)));
 }
 
-// Odd device pixels lie inside a logical pixel at a ratio of 2; all lie inside the picture
-// at every ratio.
+// All inside the picture at every ratio; at 1.5 the odd ones lie inside device pixels.
 INSTANTIATE_TEST_SUITE_P(
     View770x706Picture1000x800, HiDpiDragTest,
-    testing::Values(DeviceDrag{"Forward", {201, 91}, {601, 403}},
-                    DeviceDrag{"Backward", {603, 405}, {203, 93}},
-                    DeviceDrag{"NeighbouringDevicePixels", {331, 331}, {333, 333}}),
+    testing::Values(DeviceDrag{"Forward", {100, 50}, {300, 200}},
+                    DeviceDrag{"Backward", {303, 201}, {101, 51}},
+                    DeviceDrag{"NeighbouringLogicalPixels", {330, 330}, {332, 332}}),
     [](const testing::TestParamInfo<DeviceDrag>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -98,17 +98,21 @@ protected:
     }
 
     // Waits until the X window has the size last asked for, so that no answer to an
-    // earlier request can change it afterwards. The X window counts device pixels.
+    // earlier request can change it afterwards. The X window counts device pixels, which
+    // Qt rounds its way at a fractional ratio.
     void WaitForTheWindowManager() {
         DesktopDriver driver(TestSession().Display());
         const QSize asked = form->size();
-        const QSize device = asked * form->devicePixelRatio();
+        const double ratio = form->devicePixelRatio();
+        std::optional<Rect> client;
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            const auto client = driver.WindowGeometry(form->winId());
-            return client && client->Width() == device.width() &&
-                   client->Height() == device.height() && form->size() == asked;
+            client = driver.WindowGeometry(form->winId());
+            return client && qRound(client->Width() / ratio) == asked.width() &&
+                   qRound(client->Height() / ratio) == asked.height() && form->size() == asked;
         })) << "the window does not reach "
-            << asked.width() << " x " << asked.height();
+            << asked.width() << " x " << asked.height() << ": it has "
+            << (client ? client->Width() : 0) << " x " << (client ? client->Height() : 0)
+            << " device pixels";
     }
 
     // The device pixels under the view's logical ones, in the coordinates of its window.
