@@ -67,7 +67,7 @@ TEST_F(ClipboardAtExitTest, ALargePictureStaysWithTheManagerAfterTheProgramEnds)
 
     const std::string png = desktop.ReadClipboard("image/png");
     const DecodedPng decoded = DecodePngWithLibpng({png.begin(), png.end()});
-    ASSERT_EQ(decoded.error, "");
+    ASSERT_EQ(decoded.error, "") << manager.Log();
     ASSERT_EQ(decoded.width, 3840);
     ASSERT_EQ(decoded.height, 2160);
     EXPECT_TRUE(decoded.rgb == RgbBytesOf(noise)) << "the picture, pixel for pixel";

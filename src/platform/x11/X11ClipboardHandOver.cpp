@@ -61,8 +61,7 @@ bool X11ClipboardHandOver::Run(std::chrono::milliseconds idleLimit) {
 
 // Every request of the manager and every step of a piecewise transfer shows that it is
 // still at work; its answer to our request ends the wait.
-bool X11ClipboardHandOver::nativeEventFilter(const QByteArray& eventType, void* message,
-                                             qintptr*) {
+bool X11ClipboardHandOver::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & ~0x80) {
@@ -83,10 +82,10 @@ bool X11ClipboardHandOver::nativeEventFilter(const QByteArray& eventType, void* 
 }
 
 xcb_atom_t X11ClipboardHandOver::Atom(const char* name) const {
-    const auto reply = XcbGet(
-        connection_,
-        xcb_intern_atom(connection_, false, static_cast<uint16_t>(std::strlen(name)), name),
-        xcb_intern_atom_reply);
+    const auto reply =
+        XcbGet(connection_,
+               xcb_intern_atom(connection_, false, static_cast<uint16_t>(std::strlen(name)), name),
+               xcb_intern_atom_reply);
     return reply ? reply->atom : XCB_NONE;
 }
 

@@ -287,8 +287,9 @@ void X11Desktop::ActivateWindow(WindowHandle w) {
 }
 
 // A manager that is still fetching keeps the program waiting; one that has asked for
-// nothing in this time is taken to be stuck.
+// nothing in this time is taken to be stuck. The time includes Qt's conversion of one
+// target, which for a 4K picture in the slower image formats (XPM) takes a minute or more.
 void X11Desktop::HandClipboardToManager() {
-    constexpr std::chrono::seconds kManagerIdleLimit{5};
+    constexpr std::chrono::seconds kManagerIdleLimit{120};
     X11ClipboardHandOver(connection_, root_).Run(kManagerIdleLimit);
 }
