@@ -23,7 +23,9 @@ constexpr char kWindowClass[] = "TfrmPMDMain";
 
 class ClipboardAtExitTest : public testing::Test {
 protected:
+    // Nothing but the noise on the screen: no tray host, whose panel would be in the shot.
     void SetUp() override {
+        if (TestSession().TrayHostRunning()) TestSession().StopTrayHost();
         TestConnection connection(desktop.Display());
         SetRootBackground(connection.Get(), noise);
     }
@@ -70,7 +72,11 @@ TEST_F(ClipboardAtExitTest, ALargePictureStaysWithTheManagerAfterTheProgramEnds)
     ASSERT_EQ(decoded.error, "") << manager.Log();
     ASSERT_EQ(decoded.width, 3840);
     ASSERT_EQ(decoded.height, 2160);
-    EXPECT_TRUE(decoded.rgb == RgbBytesOf(noise)) << "the picture, pixel for pixel";
+    const std::vector<uint8_t> expected = RgbBytesOf(noise);
+    const auto differs = std::mismatch(decoded.rgb.begin(), decoded.rgb.end(), expected.begin());
+    EXPECT_TRUE(differs.first == decoded.rgb.end())
+        << "the picture, pixel for pixel: pixel " << (differs.first - decoded.rgb.begin()) / 3
+        << " differs";
 }
 
 TEST_F(ClipboardAtExitTest, WithoutAManagerTheProgramStillEnds) {

@@ -3,7 +3,7 @@
 
 It owns CLIPBOARD_MANAGER. A program that asks it to convert SAVE_TARGETS before it ends
 gets its clipboard fetched target by target, large ones by incremental transfer (INCR);
-the manager then answers, takes the CLIPBOARD selection and serves what it saved to any
+the manager then takes the CLIPBOARD selection, answers, and serves what it saved to any
 reader, again in pieces where a target is large. It prints "ready" once it owns
 CLIPBOARD_MANAGER, and one line per target it fetched: "saved TARGET BYTES" or
 "refused TARGET".
@@ -14,7 +14,8 @@ import sys
 from Xlib import X, Xatom, display
 from Xlib.protocol import event
 
-CHUNK = 256 * 1024
+# python-xlib sends no big requests: a request holds at most 256 KB.
+CHUNK = 64 * 1024
 NOT_SAVED = {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE"}
 
 
@@ -97,8 +98,11 @@ class Manager:
                 else:
                     self.saved[target] = got
                     print("saved", name, len(got[2]), flush=True)
+        # Owner before the answer, so that the clipboard is never without one once the
+        # program ends.
+        if self.saved:
+            self.take(self.atom("CLIPBOARD"))
         self.answer(request, request.property if self.saved else X.NONE)
-        self.take(self.atom("CLIPBOARD"))
 
     # Serving what was saved.
 

@@ -287,9 +287,9 @@ void X11Desktop::ActivateWindow(WindowHandle w) {
 }
 
 // A manager that is still fetching keeps the program waiting; one that has asked for
-// nothing in this time is taken to be stuck. The time includes Qt's conversion of one
-// target, which for a 4K picture in the slower image formats (XPM) takes a minute or more.
+// nothing in this time is taken to be stuck. The time includes the encoding of the
+// target asked for, a few seconds for the PNG of a 4K picture on a busy machine.
 void X11Desktop::HandClipboardToManager() {
-    constexpr std::chrono::seconds kManagerIdleLimit{120};
+    constexpr std::chrono::seconds kManagerIdleLimit{15};
     X11ClipboardHandOver(connection_, root_).Run(kManagerIdleLimit);
 }
