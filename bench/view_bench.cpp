@@ -54,9 +54,11 @@ private:
     long start_;
 };
 
+// The argument is the screen's device pixel ratio: at 2 the view has four times the pixels.
 void BM_Repaint(benchmark::State& state) {
     const Bitmap32& picture = Desktop();
-    Bitmap32 backBuffer(kViewWidth, kViewHeight);
+    const auto ratio = static_cast<int>(state.range(0));
+    Bitmap32 backBuffer(kViewWidth * ratio, kViewHeight * ratio);
     ViewPainter painter;
     painter.Paint(picture, kSelection, backBuffer);  // the painter's table grows once
     AllocationCounter counter(state);
@@ -66,10 +68,11 @@ void BM_Repaint(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The same repaint through the view widget: its paint stages into the kept back buffer
-// and the blit into the window's backing store (off screen, so no X server's cost).
+// and the blit into the window's backing store (off screen, so no X server's cost). Run
+// with QT_SCALE_FACTOR=2 for a screen of twice the device pixels.
 void BM_RepaintViewWidget(benchmark::State& state) {
     PictureDocument document;
     document.Picture() = Desktop();

@@ -19,6 +19,8 @@ packages=(
   # hotkeys: XInput 2 key grabs beside the core ones; window titles in COMPOUND_TEXT
   # through Xlib; xterm in the title tests, GNOME Shell (X11) in the hotkey tests
   libxcb-xinput-dev libx11-dev xterm gnome-shell dbus-daemon
+  # the test clipboard manager that takes a program's clipboard at its exit
+  python3-xlib
 )
 
 missing=()

@@ -47,6 +47,7 @@ void RunMainWindow(char* programPath, const std::string& folder, bool startMinim
                          handOver.ListenError().c_str());
         form.show();
         Application::exec();
+        platform->desktop->HandClipboardToManager();
     } catch (const std::exception& error) {
         Application::ShowException(QString::fromUtf8(error.what()));
     } catch (...) {

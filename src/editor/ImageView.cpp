@@ -1,16 +1,13 @@
 #include "editor/ImageView.h"
 
 #include "editor/BitmapImage.h"
+#include "editor/DevicePixels.h"
 #include "editor/PictureDocument.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <cmath>
 
 namespace {
-
-// The view pixel under the pointer.
-int PixelOf(qreal coordinate) { return static_cast<int>(std::floor(coordinate)); }
 
 ShiftState ShiftOf(const QMouseEvent* event) { return {event->modifiers(), event->buttons()}; }
 
@@ -32,9 +29,17 @@ void ImageView::ShowDocument(PictureDocument& document) {
 
 const Bitmap32& ImageView::Picture() const { return document_ ? document_->Picture() : kNoPicture; }
 
+QRect ImageView::DevicePixelsInWindow() const {
+    const QPoint offset = mapTo(window(), QPoint(0, 0));
+    const DeviceSpan x = DeviceSpanOf(offset.x(), width(), devicePixelRatio());
+    const DeviceSpan y = DeviceSpanOf(offset.y(), height(), devicePixelRatio());
+    return {x.Origin, y.Origin, x.Extent, y.Extent};
+}
+
 ViewGeometry ImageView::Geometry() const {
     const Bitmap32& picture = Picture();
-    return {width(), height(), picture.Width(), picture.Height()};
+    const QRect pixels = DevicePixelsInWindow();
+    return {pixels.width(), pixels.height(), picture.Width(), picture.Height()};
 }
 
 Point ImageView::PicturePointAt(int x, int y) const {
@@ -42,13 +47,21 @@ Point ImageView::PicturePointAt(int x, int y) const {
     return {ViewToImage(geometry, x, Axis::Horizontal), ViewToImage(geometry, y, Axis::Vertical)};
 }
 
+// The back buffer's pixels go onto the window's device pixels one for one: its top-left
+// pixel is drawn where the device pixel under the view's corner begins, which at a
+// fractional ratio lies a little left of and above the view's logical corner.
 void ImageView::paintEvent(QPaintEvent*) {
-    if (backBuffer_.Width() != width() || backBuffer_.Height() != height())
-        backBuffer_.SetSize(width(), height());
+    const QRect pixels = DevicePixelsInWindow();
+    if (backBuffer_.Width() != pixels.width() || backBuffer_.Height() != pixels.height())
+        backBuffer_.SetSize(pixels.width(), pixels.height());
     PaintStages();
+    const qreal ratio = devicePixelRatio();
+    QImage image = WrapAsImage(backBuffer_);
+    image.setDevicePixelRatio(ratio);
+    const QPointF corner = QPointF(pixels.topLeft()) / ratio - mapTo(window(), QPointF(0, 0));
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, WrapAsImage(backBuffer_));
+    painter.drawImage(corner, image);
 }
 
 void ImageView::PaintStages() {
@@ -69,21 +82,30 @@ void ImageView::PaintStages() {
     }
 }
 
+// The pointer's device pixel in the window, less the view's first device pixel. (Qt
+// reports the pointer in whole logical pixels, so at a ratio of 2 it reaches every
+// other device pixel.)
+QPoint ImageView::DevicePixelOf(const QMouseEvent* event) const {
+    const qreal ratio = devicePixelRatio();
+    const QPointF inWindow = event->position() + mapTo(window(), QPointF(0, 0));
+    const QPoint origin = DevicePixelsInWindow().topLeft();
+    return {DevicePixelAt(inWindow.x(), ratio) - origin.x(),
+            DevicePixelAt(inWindow.y(), ratio) - origin.y()};
+}
+
 // While a button is held, Qt keeps sending the moves to the widget that had the press,
 // wherever the pointer goes, so a drag continues beyond the view's edges.
 void ImageView::mousePressEvent(QMouseEvent* event) {
-    if (OnMouseDown)
-        OnMouseDown(event->button(), ShiftOf(event), PixelOf(event->position().x()),
-                    PixelOf(event->position().y()));
+    const QPoint at = DevicePixelOf(event);
+    if (OnMouseDown) OnMouseDown(event->button(), ShiftOf(event), at.x(), at.y());
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent* event) {
-    if (OnMouseMove)
-        OnMouseMove(ShiftOf(event), PixelOf(event->position().x()), PixelOf(event->position().y()));
+    const QPoint at = DevicePixelOf(event);
+    if (OnMouseMove) OnMouseMove(ShiftOf(event), at.x(), at.y());
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event) {
-    if (OnMouseUp)
-        OnMouseUp(event->button(), ShiftOf(event), PixelOf(event->position().x()),
-                  PixelOf(event->position().y()));
+    const QPoint at = DevicePixelOf(event);
+    if (OnMouseUp) OnMouseUp(event->button(), ShiftOf(event), at.x(), at.y());
 }

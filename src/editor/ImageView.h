@@ -21,6 +21,12 @@ enum class PaintStageKind { Custom = 1, Background = 3, Bitmap = 4, Layers = 5 }
 // from paint to paint, then shown as it stands. It repaints whenever the document
 // announces a change, and paints the document's own pixels, never a copy. The mouse
 // events and the custom stages go to the handlers its owner sets.
+//
+// Its pixels are the screen's device pixels: on a screen with a device pixel ratio of 2
+// the back buffer has twice the view's logical width and height, each of its pixels
+// lands on one device pixel, and the mouse handlers get the device pixel under the
+// pointer. So the mapping between view and picture pixels is the same at every ratio,
+// only over more view pixels.
 class ImageView : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +37,8 @@ public:
     // The picture shown.
     const Bitmap32& Picture() const;
 
-    // The sizes the mapping between view and picture pixels works from, as they stand.
+    // The sizes the mapping between view and picture pixels works from, as they stand;
+    // the view's size in device pixels.
     ViewGeometry Geometry() const;
     // The picture pixel under a view pixel (outside the picture for the margins).
     Point PicturePointAt(int x, int y) const;
@@ -41,7 +48,8 @@ public:
     // The back buffer as the last paint left it.
     const Bitmap32& BackBuffer() const { return backBuffer_; }
 
-    // Button: the one pressed or released; X and Y in view pixels.
+    // Button: the one pressed or released; X and Y in view pixels (device pixels from
+    // the view's first one).
     std::function<void(Qt::MouseButton button, ShiftState shift, int x, int y)> OnMouseDown;
     std::function<void(ShiftState shift, int x, int y)> OnMouseMove;
     std::function<void(Qt::MouseButton button, ShiftState shift, int x, int y)> OnMouseUp;
@@ -55,6 +63,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The device pixels the view paints, in its window's device pixels.
+    QRect DevicePixelsInWindow() const;
+    QPoint DevicePixelOf(const QMouseEvent* event) const;
     void PaintStages();
 
     PictureDocument* document_ = nullptr;

@@ -30,4 +30,9 @@ public:
     // Waits, at most the time given, until the window manager has let go of a window
     // of ours that was hidden: it no longer marks the window as managed.
     virtual void WaitForWithdrawal(QWindow& window, std::chrono::milliseconds limit) = 0;
+
+    // Before the program ends: gives what the program put on the clipboard to the
+    // desktop's clipboard manager, if one runs, so that it stays there after the exit.
+    // A desktop without such a manager keeps nothing.
+    virtual void HandClipboardToManager() {}
 };

@@ -4,6 +4,7 @@
 // the commands on the picture. Mouse events are synthesised on the real view widget.
 
 #include "editor/BitmapImage.h"
+#include "editor/DevicePixels.h"
 #include "editor/ViewPainter.h"
 
 #include <gtest/gtest.h>
@@ -97,21 +98,42 @@ protected:
     }
 
     // Waits until the X window has the size last asked for, so that no answer to an
-    // earlier request can change it afterwards.
+    // earlier request can change it afterwards. The X window counts device pixels, which
+    // Qt rounds its way at a fractional ratio.
     void WaitForTheWindowManager() {
         DesktopDriver driver(TestSession().Display());
         const QSize asked = form->size();
+        const double ratio = form->devicePixelRatio();
+        std::optional<Rect> client;
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            const auto client = driver.WindowGeometry(form->winId());
-            return client && client->Width() == asked.width() &&
-                   client->Height() == asked.height() && form->size() == asked;
+            client = driver.WindowGeometry(form->winId());
+            return client && qRound(client->Width() / ratio) == asked.width() &&
+                   qRound(client->Height() / ratio) == asked.height() && form->size() == asked;
         })) << "the window does not reach "
-            << asked.width() << " x " << asked.height();
+            << asked.width() << " x " << asked.height() << ": it has "
+            << (client ? client->Width() : 0) << " x " << (client ? client->Height() : 0)
+            << " device pixels";
     }
 
-    // What the view must show now.
+    // The device pixels under the view's logical ones, in the coordinates of its window.
+    QRect ViewInWindow() {
+        const QPoint offset = View()->mapTo(form.get(), QPoint(0, 0));
+        const double ratio = View()->devicePixelRatio();
+        const DeviceSpan x = DeviceSpanOf(offset.x(), View()->width(), ratio);
+        const DeviceSpan y = DeviceSpanOf(offset.y(), View()->height(), ratio);
+        return {x.Origin, y.Origin, x.Extent, y.Extent};
+    }
+
+    // The device pixels of the screen that the view covers, by the window's client area
+    // as the X server has it.
+    QRect ViewOnScreen() {
+        const auto client = DesktopDriver(TestSession().Display()).WindowGeometry(form->winId());
+        return client ? ViewInWindow().translated(client->Left, client->Top) : QRect();
+    }
+
+    // What the view must show now, in device pixels.
     Bitmap32 ExpectedView() {
-        return ::ExpectedView(Picture(), form->Document().Selection(), View()->size());
+        return ::ExpectedView(Picture(), form->Document().Selection(), ViewInWindow().size());
     }
 
     // What the view shows, painted through its own paint event.
@@ -127,8 +149,7 @@ protected:
                 driver.SaveScreenshot(path);
                 const QImage screen(QString::fromStdString(path));
                 if (screen.isNull()) return false;
-                const QRect onScreen(View()->mapToGlobal(QPoint(0, 0)), View()->size());
-                shows = SamePixels(BitmapOf(screen.copy(onScreen)), ExpectedView());
+                shows = SamePixels(BitmapOf(screen.copy(ViewOnScreen())), ExpectedView());
                 return bool(shows);
             },
             10000);

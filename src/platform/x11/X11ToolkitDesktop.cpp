@@ -1,5 +1,6 @@
 #include "platform/x11/X11ToolkitDesktop.h"
 
+#include "platform/x11/X11ClipboardHandOver.h"
 #include "platform/x11/X11Display.h"
 
 #include <QGuiApplication>
@@ -64,4 +65,12 @@ void X11ToolkitDesktop::SetWindowClass(QWindow& window, const std::string& insta
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, NativeWindow(window), XCB_ATOM_WM_CLASS,
                         XCB_ATOM_STRING, 8, static_cast<uint32_t>(value.size()), value.data());
     xcb_flush(connection_);
+}
+
+// A manager that is still fetching keeps the program waiting; one that has asked for
+// nothing in this time is taken to be stuck. The time includes the encoding of the
+// target asked for, a few seconds for the PNG of a 4K picture on a busy machine.
+void X11ToolkitDesktop::HandClipboardToManager() {
+    constexpr std::chrono::seconds kManagerIdleLimit{15};
+    X11ClipboardHandOver(connection_, root_).Run(kManagerIdleLimit);
 }

@@ -20,6 +20,7 @@ public:
     void MinimizeWindow(QWindow& window) override;
     void MaximizeWindow(QWindow& window) override;
     void WaitForWithdrawal(QWindow& window, std::chrono::milliseconds limit) override;
+    void HandClipboardToManager() override;
     WindowHandle HandleOf(QWindow& window) const override;
 
 private:
