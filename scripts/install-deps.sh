@@ -16,6 +16,12 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db
   python3 util-linux procps
+  # GNOME on Wayland: the desktop portal over D-Bus, and the headless GNOME Shell its
+  # tests run on with a native window (foot), the settings tools (gsettings, gdbus), the
+  # media-keys daemon that runs custom keybindings, and the bus monitor the tests watch
+  gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome gnome-settings-daemon
+  libglib2.0-bin dbus-bin dbus-daemon foot pipewire xwayland wl-clipboard
+  gnome-shell-extension-appindicator
 )
 
 missing=()

@@ -1,9 +1,27 @@
 #include "platform/Platform.h"
 
+#include "platform/wayland/PortalPlatform.h"
 #include "platform/x11/X11Display.h"
 
 #include <QByteArray>
 #include <QtGlobal>
+
+namespace {
+
+bool WaylandSession() {
+    return qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
+// Our own windows live on XWayland, where the X11 rules for placing them hold; the
+// pictures and the hotkeys come from the desktop portal and the desktop's settings.
+std::unique_ptr<Platform> MakePortalPlatform() {
+    auto platform = MakeX11Platform();
+    platform->capture = MakePortalCaptureBackend();
+    if (auto hotkeys = MakePortalDesktopHotkeys()) platform->hotkeys = std::move(hotkeys);
+    return platform;
+}
+
+}  // namespace
 
 std::optional<std::string> PreparePlatform() {
     if (auto problem = X11DisplayProblem()) return problem;
@@ -13,4 +31,7 @@ std::optional<std::string> PreparePlatform() {
 
 std::optional<std::string> DesktopLoss() { return X11DisplayLoss(); }
 
-std::unique_ptr<Platform> MakePlatform() { return MakeX11Platform(); }
+std::unique_ptr<Platform> MakePlatform() {
+    if (WaylandSession() && PortalOffersScreenshots()) return MakePortalPlatform();
+    return MakeX11Platform();
+}
