@@ -18,6 +18,7 @@ std::unique_ptr<Platform> MakePortalPlatform() {
     auto platform = MakeX11Platform();
     platform->capture = MakePortalCaptureBackend();
     if (auto hotkeys = MakePortalDesktopHotkeys()) platform->hotkeys = std::move(hotkeys);
+    platform->trayClickOpensMenu = TrayClickOpensMenu();
     return platform;
 }
 

@@ -1,6 +1,7 @@
 // The program on GNOME Shell, which offers ordinary programs only the desktop portal:
 // the whole desktop from the portal, the window commands through its dialog, and the
 // hotkeys as custom keybindings of the desktop.
+#include "DesktopDriver.h"
 #include "LibpngReference.h"
 #include "ProgramUnderTest.h"
 #include "WaylandSession.h"
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -48,6 +50,8 @@ protected:
                                     .height = 800,
                                     .allowPortalScreenshot = true});
         program_ = session_->RunnableCopy(ProgramPath());
+        // The X11 tools of the harness reach our windows on the session's XWayland.
+        setenv("XAUTHORITY", session_->Variable("XAUTHORITY").c_str(), 1);
     }
     static void TearDownTestSuite() { session_.reset(); }
 
@@ -176,12 +180,15 @@ TEST_P(GnomeWindowCommandTest, OpensThePortalsDialog) {
 
     const std::string output = Work(std::string("window-") + GetParam().name + ".png");
     ChildProcess program = StartProgram({"--capture", GetParam().capture, "--output", output});
+    // dbus-monitor prints the option as: string "interactive" / variant boolean true
     auto dialogAsked = [&] {
         const std::string text = logText();
         const size_t call = text.find("member=Screenshot");
+        if (call == std::string::npos) return false;
         const size_t interactive = text.find("\"interactive\"", call);
-        return call != std::string::npos && interactive != std::string::npos &&
-               text.find("boolean true", interactive) != std::string::npos;
+        if (interactive == std::string::npos) return false;
+        const size_t value = text.find("boolean ", interactive);
+        return value != std::string::npos && text.compare(value, 12, "boolean true") == 0;
     };
     EXPECT_TRUE(WaitUntil(dialogAsked, 20s)) << logText();
     EXPECT_TRUE(program.Running()) << "the command did not wait for the dialog";
@@ -196,5 +203,95 @@ INSTANTIATE_TEST_SUITE_P(GnomePortal, GnomeWindowCommandTest,
                          [](const testing::TestParamInfo<WindowCommand>& info) {
                              return info.param.name;
                          });
+
+// The hotkeys on GNOME: custom keybindings made at the first showing and removed when
+// the program ends, on the chords that neither the shell nor another program binds.
+struct HotkeyDesktop {
+    const char* name;
+    // gsettings set SCHEMA KEY VALUE lines that the desktop has before the program starts
+    std::vector<std::vector<std::string>> settings;
+    // The --capture value of each custom keybinding the program makes, by binding.
+    std::map<std::string, std::string> expected;
+};
+
+constexpr char kOtherProgramPath[] =
+    "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/";
+
+class GnomeHotkeyTest : public GnomePortalTest, public testing::WithParamInterface<HotkeyDesktop> {
+protected:
+    void TearDown() override {
+        GSettings({"reset", kCustomKeybindings, "custom-keybindings"});
+        GSettings({"reset-recursively", std::string(kCustomSchema) + ":" + kOtherProgramPath});
+        GSettings({"reset", "org.gnome.shell.keybindings", "show-screenshot-ui"});
+    }
+
+    static std::vector<std::string> Paths(bool own) {
+        std::vector<std::string> paths;
+        std::istringstream list(CustomPaths());
+        for (std::string path; std::getline(list, path, '\'');)
+            if (path.rfind("/", 0) == 0 && (path.rfind(kOwnPathPrefix, 0) == 0) == own)
+                paths.push_back(path);
+        return paths;
+    }
+
+    // The --capture value of each keybinding of ours, by its binding.
+    static std::map<std::string, std::string> OwnBindings() {
+        std::map<std::string, std::string> bindings;
+        for (const std::string& path : Paths(true)) {
+            const std::string binding = CustomKey(path, "binding");  // 'Print'\n
+            const std::string command = CustomKey(path, "command");  // "'/path' --capture screen"\n
+            const size_t capture = command.find("--capture ") + 10;
+            bindings[binding.substr(1, binding.rfind('\'') - 1)] =
+                command.substr(capture, command.rfind('"') - capture);
+        }
+        return bindings;
+    }
+};
+
+TEST_P(GnomeHotkeyTest, BindsTheFreeChordsWhileTheProgramRunsAndLeavesTheOthersToTheirOwners) {
+    for (const auto& setting : GetParam().settings) {
+        std::vector<std::string> arguments = {"set"};
+        arguments.insert(arguments.end(), setting.begin(), setting.end());
+        GSettings(arguments);
+    }
+    const std::string shellKeys = GSettings({"list-recursively", "org.gnome.shell.keybindings"});
+    const std::vector<std::string> otherPaths = Paths(false);
+    const std::string otherProgram =
+        GSettings({"list-recursively", std::string(kCustomSchema) + ":" + kOtherProgramPath});
+
+    ChildProcess program = StartProgram({});
+    DesktopDriver driver(Session().Variable("DISPLAY"));
+    // The keybindings are made while the window is first shown, before it is mapped.
+    const auto window = driver.WaitForWindowByClass("TfrmPMDMain", 20s);
+    ASSERT_TRUE(window) << "the main window does not show";
+    EXPECT_EQ(OwnBindings(), GetParam().expected);
+    EXPECT_EQ(GSettings({"list-recursively", "org.gnome.shell.keybindings"}), shellKeys);
+    EXPECT_EQ(Paths(false), otherPaths);
+
+    driver.CloseWindow(*window);
+    ASSERT_EQ(program.Wait(20s), 0);
+    EXPECT_EQ(OwnBindings(), (std::map<std::string, std::string>{}));
+    EXPECT_EQ(Paths(true), std::vector<std::string>{}) << CustomPaths();
+    EXPECT_EQ(Paths(false), otherPaths);
+    EXPECT_EQ(GSettings({"list-recursively", std::string(kCustomSchema) + ":" + kOtherProgramPath}),
+              otherProgram);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GnomePortal, GnomeHotkeyTest,
+    testing::Values(
+        // The shell keeps Print and Alt+Print for its own screenshots.
+        HotkeyDesktop{"shell_keys_as_shipped", {}, {{"<Control>Print", "window"}}},
+        HotkeyDesktop{"shell_print_cleared_by_the_user",
+                      {{"org.gnome.shell.keybindings", "show-screenshot-ui", "[]"}},
+                      {{"Print", "screen"}, {"<Control>Print", "window"}}},
+        HotkeyDesktop{
+            "another_program_binds_ctrl_print",
+            {{std::string(kCustomSchema) + ":" + kOtherProgramPath, "binding", "'<Primary>Print'"},
+             {std::string(kCustomSchema) + ":" + kOtherProgramPath, "command", "'true'"},
+             {kCustomKeybindings, "custom-keybindings",
+              std::string("['") + kOtherProgramPath + "']"}},
+            {}}),
+    [](const testing::TestParamInfo<HotkeyDesktop>& info) { return info.param.name; });
 
 }  // namespace

@@ -41,3 +41,5 @@ std::unique_ptr<HotkeyService> MakePortalDesktopHotkeys() {
     return std::make_unique<GnomeHotkeyService>(
         QCoreApplication::applicationFilePath().toStdString());
 }
+
+bool TrayClickOpensMenu() { return GnomeDesktop(); }

@@ -13,3 +13,6 @@ std::unique_ptr<CaptureBackend> MakePortalCaptureBackend();
 // The hotkeys of such a desktop where it has its own way to bind them (GNOME's custom
 // keybindings); null where it has none.
 std::unique_ptr<HotkeyService> MakePortalDesktopHotkeys();
+// Whether the desktop's tray opens the icon's menu on every click (GNOME's AppIndicator
+// extension) instead of telling the program of the click.
+bool TrayClickOpensMenu();
