@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +24,7 @@ constexpr char kCustomKeybindings[] = "org.gnome.settings-daemon.plugins.media-k
 constexpr char kCustomSchema[] = "org.gnome.settings-daemon.plugins.media-keys.custom-keybinding";
 constexpr char kOwnPathPrefix[] =
     "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/pelimond-screenshot-";
+constexpr int kEscapeKey = 1;  // evdev
 // The background of the native window: a colour nothing else on the desktop has.
 constexpr uint8_t kWindowColor[] = {0x20, 0x90, 0x4c};
 
@@ -39,22 +41,45 @@ size_t PixelsOfWindowColor(const DecodedPng& picture) {
     return count;
 }
 
-// One GNOME Shell for every test of the program: it takes seconds to start.
+// The desktop changes only with the minute of the shell's clock: shots taken within a
+// few seconds from now show the same desktop.
+void WaitForQuietClock() {
+    WaitUntil(
+        [] {
+            const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+            return std::gmtime(&now)->tm_sec < 40;
+        },
+        30s, 200ms);
+}
+
+// The tests' shared session and the tools they reach it with.
 class GnomePortalTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
+public:
+    static void StartSession() {
         if (WaylandSession::MissingTools(WaylandSession::Compositor::Gnome)) return;
-        session_ = std::make_unique<WaylandSession>(
-            WaylandSession::Options{.compositor = WaylandSession::Compositor::Gnome,
-                                    .width = 1280,
-                                    .height = 800,
-                                    .allowPortalScreenshot = true});
+        WaylandSession::Options options;
+        options.compositor = WaylandSession::Compositor::Gnome;
+        options.width = 1280;
+        options.height = 800;
+        options.allowPortalScreenshot = true;
+        session_ = std::make_unique<WaylandSession>(options);
         program_ = session_->RunnableCopy(ProgramPath());
         // The X11 tools of the harness reach our windows on the session's XWayland.
         setenv("XAUTHORITY", session_->Variable("XAUTHORITY").c_str(), 1);
+        // The shell starts in its overview, where no window has the focus: Escape leaves
+        // it. The session's virtual keyboard stays for wl-paste, which needs one.
+        const std::string ready = Work("keyboard-ready");
+        keyboard_ = session_->Start({"python3", session_->RunnableCopy(PMDS_GNOME_REMOTE_DESKTOP),
+                                     ready, std::to_string(kEscapeKey)});
+        ASSERT_TRUE(WaitUntil([&] { return fs::exists(ready); }, 20s))
+            << "no remote-desktop session";
     }
-    static void TearDownTestSuite() { session_.reset(); }
+    static void StopSession() {
+        keyboard_ = ChildProcess();
+        session_.reset();
+    }
 
+protected:
     void SetUp() override { PMDS_REQUIRE_COMPOSITOR(WaylandSession::Compositor::Gnome); }
 
     static WaylandSession& Session() { return *session_; }
@@ -74,12 +99,14 @@ protected:
 
     // The desktop as the portal itself shows it now, taken by another client.
     static DecodedPng PortalShot() {
+        static int shots = 0;  // each request has a token of its own
         for (const auto& entry : fs::directory_iterator(Pictures())) fs::remove(entry);
         const CommandResult call =
             session_->Run({"gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop",
                            "--object-path", "/org/freedesktop/portal/desktop", "--method",
                            "org.freedesktop.portal.Screenshot.Screenshot", "",
-                           "{'interactive': <false>, 'handle_token': <'reference'>}"});
+                           "{'interactive': <false>, 'handle_token': <'reference" +
+                               std::to_string(++shots) + "'>}"});
         EXPECT_EQ(call.exitCode, 0) << call.errorOutput;
         DecodedPng shot;
         const std::string file = Pictures() + "/Screenshot.png";
@@ -93,6 +120,23 @@ protected:
             20s, 50ms);
         fs::remove(file);
         return shot;
+    }
+
+    // Waits until two shots in a row are the same (windows opened, the shell's start-up
+    // note gone) and returns the last: the desktop at rest, with the clock's minute
+    // ahead of it.
+    static DecodedPng RestingDesktop() {
+        WaitForQuietClock();
+        DecodedPng last = PortalShot();
+        WaitUntil(
+            [&] {
+                DecodedPng next = PortalShot();
+                const bool same = next.rgb == last.rgb;
+                last = std::move(next);
+                return same;
+            },
+            30s, 100ms);
+        return last;
     }
 
     static std::string GSettings(const std::vector<std::string>& arguments) {
@@ -111,39 +155,45 @@ protected:
 
     static std::unique_ptr<WaylandSession> session_;
     static std::string program_;
+    static ChildProcess keyboard_;
 };
 
 std::unique_ptr<WaylandSession> GnomePortalTest::session_;
 std::string GnomePortalTest::program_;
+ChildProcess GnomePortalTest::keyboard_;
+
+// One GNOME Shell for every test of the program: it takes seconds to start.
+class GnomeEnvironment : public testing::Environment {
+public:
+    void SetUp() override { GnomePortalTest::StartSession(); }
+    void TearDown() override { GnomePortalTest::StopSession(); }
+};
+
+const testing::Environment* const kGnome = testing::AddGlobalTestEnvironment(new GnomeEnvironment);
 
 // A native Wayland window of one colour: foot, with no text in it but its cursor.
 ChildProcess StartNativeWindow(const WaylandSession& session) {
     char color[7];
     std::snprintf(color, sizeof color, "%02x%02x%02x", kWindowColor[0], kWindowColor[1],
                   kWindowColor[2]);
+    ChildProcess::Options quiet;
+    quiet.stderrPath = "/dev/null";
     return session.Start({"foot", "--override=colors.background=" + std::string(color),
                           "--override=cursor.color=" + std::string(color) + " " + color,
-                          "--title=pattern", "sleep", "infinity"});
+                          "--title=pattern", "sleep", "infinity"},
+                         quiet);
 }
 
 TEST_F(GnomePortalTest, ScreenCommandWritesTheDesktopThePortalShowsAndLeavesNoFileBehind) {
     ChildProcess window = StartNativeWindow(Session());
-    ASSERT_TRUE(WaitUntil([] { return PixelsOfWindowColor(PortalShot()) > 100 * 100; }, 30s, 200ms))
+    ASSERT_GT(PixelsOfWindowColor(RestingDesktop()), 100u * 100u)
         << "the native window does not show";
-
     const std::string output = Work("screen.png");
-    // The desktop changes only with the minute of the clock: two tries find a minute
-    // that holds for both shots.
-    DecodedPng ours;
-    DecodedPng reference;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const CommandResult run = RunProgram({"--capture", "screen", "--output", output});
-        ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
-        EXPECT_TRUE(fs::is_empty(Pictures())) << "the portal's file was left in Pictures";
-        ours = DecodePngWithLibpng(ReadBytes(output));
-        reference = PortalShot();
-        if (ours.rgb == reference.rgb) break;
-    }
+    const CommandResult run = RunProgram({"--capture", "screen", "--output", output});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_TRUE(fs::is_empty(Pictures())) << "the portal's file was left in Pictures";
+    const DecodedPng ours = DecodePngWithLibpng(ReadBytes(output));
+    const DecodedPng reference = PortalShot();
     ASSERT_EQ(ours.error, "");
     EXPECT_EQ(ours.width, 1280);
     EXPECT_EQ(ours.height, 800);
@@ -161,13 +211,19 @@ struct WindowCommand {
 class GnomeWindowCommandTest : public GnomePortalTest,
                                public testing::WithParamInterface<WindowCommand> {};
 
+ChildProcess::Options MonitorOutput(const std::string& path) {
+    ChildProcess::Options options;
+    options.stdoutPath = path;
+    return options;
+}
+
 TEST_P(GnomeWindowCommandTest, OpensThePortalsDialog) {
+    const std::string log = Work(std::string("monitor-") + GetParam().name);
     ChildProcess monitor =
         Session().Start({"dbus-monitor", "--session",
                          "type='method_call',interface='org.freedesktop.impl.portal.Screenshot',"
                          "member='Screenshot'"},
-                        {.stdoutPath = Work(std::string("monitor-") + GetParam().name)});
-    const std::string log = Work(std::string("monitor-") + GetParam().name);
+                        MonitorOutput(log));
     auto logText = [&] {
         std::ifstream in(log);
         std::stringstream text;
@@ -293,5 +349,126 @@ INSTANTIATE_TEST_SUITE_P(
               std::string("['") + kOtherProgramPath + "']"}},
             {}}),
     [](const testing::TestParamInfo<HotkeyDesktop>& info) { return info.param.name; });
+
+// The tray under GNOME: the AppIndicator extension opens the icon's menu on every click,
+// so the menu carries the way back and the commands. Its items are reached over D-Bus
+// as the shell reaches them (com.canonical.dbusmenu).
+class GnomeTrayTest : public GnomePortalTest {
+protected:
+    void SetUp() override {
+        GnomePortalTest::SetUp();
+        if (IsSkipped()) return;
+        GSettings({"set", "org.gnome.shell", "enabled-extensions",
+                   "['ubuntu-appindicators@ubuntu.com']"});
+        ASSERT_TRUE(WaitUntil(
+            [] {
+                return Session()
+                           .Run({"gdbus", "call", "--session", "--dest",
+                                 "org.kde.StatusNotifierWatcher", "--object-path",
+                                 "/StatusNotifierWatcher", "--method",
+                                 "org.freedesktop.DBus.Properties.Get",
+                                 "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"})
+                           .output.find("true") != std::string::npos;
+            },
+            20s, 100ms))
+            << "the shell hosts no tray";
+    }
+
+    // The bus name of our icon's menu, once the icon is there.
+    static std::string IconService() {
+        std::string service;
+        WaitUntil(
+            [&] {
+                const std::string items =
+                    Session()
+                        .Run({"gdbus", "call", "--session", "--dest",
+                              "org.kde.StatusNotifierWatcher", "--object-path",
+                              "/StatusNotifierWatcher", "--method",
+                              "org.freedesktop.DBus.Properties.Get",
+                              "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"})
+                        .output;
+                const size_t start = items.find("':");
+                if (start == std::string::npos) return false;
+                service = items.substr(start + 1, items.find('@', start) - start - 1);
+                return true;
+            },
+            20s, 100ms);
+        return service;
+    }
+
+    // The labels of the menu's items, separators left out, by their ids.
+    static std::vector<std::pair<int, std::string>> MenuItems(const std::string& service) {
+        const std::string layout =
+            Session()
+                .Run({"gdbus", "call", "--session", "--dest", service, "--object-path", "/MenuBar",
+                      "--method", "com.canonical.dbusmenu.GetLayout", "0", "--", "-1", "['label']"})
+                .output;
+        std::vector<std::pair<int, std::string>> items;
+        for (size_t at = layout.find("<("); at != std::string::npos;
+             at = layout.find("<(", at + 1)) {
+            const size_t label = layout.find("'label': <'", at);
+            const size_t next = layout.find("<(", at + 1);
+            if (label == std::string::npos || (next != std::string::npos && label > next)) continue;
+            const size_t text = label + 11;
+            items.emplace_back(std::stoi(layout.substr(at + 2)),
+                               layout.substr(text, layout.find('\'', text) - text));
+        }
+        return items;
+    }
+
+    static void Click(const std::string& service, int item) {
+        const CommandResult clicked =
+            Session().Run({"gdbus", "call", "--session", "--dest", service, "--object-path",
+                           "/MenuBar", "--method", "com.canonical.dbusmenu.Event",
+                           std::to_string(item), "clicked", "<0>", "0"});
+        EXPECT_EQ(clicked.exitCode, 0) << clicked.errorOutput;
+    }
+};
+
+int IdOf(const std::vector<std::pair<int, std::string>>& items, const std::string& label) {
+    for (const auto& [id, text] : items)
+        if (text == label) return id;
+    ADD_FAILURE() << "no menu item " << label;
+    return 0;
+}
+
+TEST_F(GnomeTrayTest, MenuCapturesTheHiddenDesktopWhichCopyHandsToWaylandClients) {
+    ChildProcess window = StartNativeWindow(Session());
+    ChildProcess program = StartProgram({});
+    DesktopDriver driver(Session().Variable("DISPLAY"));
+    const auto ours = driver.WaitForWindowByClass("TfrmPMDMain", 20s);
+    ASSERT_TRUE(ours);
+    const std::string service = IconService();
+    ASSERT_NE(service, "") << "our icon is not in the tray";
+    const auto items = MenuItems(service);
+    std::vector<std::string> labels;
+    for (const auto& item : items) labels.push_back(item.second);
+    EXPECT_EQ(labels, (std::vector<std::string>{"_Show", "_Screen", "_Window...",
+                                                "Window in _Front", "E_xit"}));
+
+    driver.Key("Escape");  // hides the window to the tray
+    ASSERT_TRUE(WaitUntil([&] { return !driver.WindowViewable(*ours); }, 10s));
+    const DecodedPng hidden = RestingDesktop();
+    ASSERT_GT(PixelsOfWindowColor(hidden), 100u * 100u) << "the native window does not show";
+    Click(service, IdOf(items, "_Screen"));
+    ASSERT_TRUE(WaitUntil([&] { return driver.WindowViewable(*ours); }, 20s)) << "not shown again";
+
+    const std::string pasted = Work("pasted.png");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            driver.Key("ctrl+c");
+            Session().Run({"sh", "-c", "timeout 5 wl-paste --type image/png > " + pasted});
+            return DecodePngWithLibpng(ReadBytes(pasted)).error.empty();
+        },
+        20s, 200ms))
+        << "no picture reached wl-paste";
+    const DecodedPng clipboard = DecodePngWithLibpng(ReadBytes(pasted));
+    EXPECT_EQ(clipboard.width, hidden.width);
+    EXPECT_EQ(clipboard.height, hidden.height);
+    EXPECT_TRUE(clipboard.rgb == hidden.rgb) << "not the desktop the portal showed";
+
+    Click(service, IdOf(items, "E_xit"));
+    EXPECT_EQ(program.Wait(20s), 0);
+}
 
 }  // namespace
