@@ -64,8 +64,14 @@ public:
         options.allowPortalScreenshot = true;
         session_ = std::make_unique<WaylandSession>(options);
         program_ = session_->RunnableCopy(ProgramPath());
+        referenceTool_ = session_->RunnableCopy(PMDS_PORTAL_SCREENSHOT);
         // The X11 tools of the harness reach our windows on the session's XWayland.
         setenv("XAUTHORITY", session_->Variable("XAUTHORITY").c_str(), 1);
+        // The shell's notes (such as that the screen cannot be locked) would come and go
+        // between two shots.
+        const CommandResult quiet = session_->Run(
+            {"gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"});
+        ASSERT_EQ(quiet.exitCode, 0) << quiet.errorOutput;
         // The shell starts in its overview, where no window has the focus: Escape leaves
         // it. The session's virtual keyboard stays for wl-paste, which needs one.
         const std::string ready = Work("keyboard-ready");
@@ -99,27 +105,12 @@ protected:
 
     // The desktop as the portal itself shows it now, taken by another client.
     static DecodedPng PortalShot() {
-        static int shots = 0;  // each request has a token of its own
-        for (const auto& entry : fs::directory_iterator(Pictures())) fs::remove(entry);
-        const CommandResult call =
-            session_->Run({"gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop",
-                           "--object-path", "/org/freedesktop/portal/desktop", "--method",
-                           "org.freedesktop.portal.Screenshot.Screenshot", "",
-                           "{'interactive': <false>, 'handle_token': <'reference" +
-                               std::to_string(++shots) + "'>}"});
-        EXPECT_EQ(call.exitCode, 0) << call.errorOutput;
-        DecodedPng shot;
-        const std::string file = Pictures() + "/Screenshot.png";
-        // The portal answers once the file is whole: until then it does not decode.
-        WaitUntil(
-            [&] {
-                if (!fs::exists(file)) return false;
-                shot = DecodePngWithLibpng(ReadBytes(file));
-                return shot.error.empty() && shot.width > 0;
-            },
-            20s, 50ms);
+        const std::string file = Work("reference.png");
+        const CommandResult shot = session_->Run({"python3", referenceTool_, file});
+        EXPECT_EQ(shot.exitCode, 0) << shot.errorOutput;
+        DecodedPng picture = DecodePngWithLibpng(ReadBytes(file));
         fs::remove(file);
-        return shot;
+        return picture;
     }
 
     // Waits until two shots in a row are the same (windows opened, the shell's start-up
@@ -155,11 +146,13 @@ protected:
 
     static std::unique_ptr<WaylandSession> session_;
     static std::string program_;
+    static std::string referenceTool_;
     static ChildProcess keyboard_;
 };
 
 std::unique_ptr<WaylandSession> GnomePortalTest::session_;
 std::string GnomePortalTest::program_;
+std::string GnomePortalTest::referenceTool_;
 ChildProcess GnomePortalTest::keyboard_;
 
 // One GNOME Shell for every test of the program: it takes seconds to start.
@@ -199,6 +192,27 @@ TEST_F(GnomePortalTest, ScreenCommandWritesTheDesktopThePortalShowsAndLeavesNoFi
     EXPECT_EQ(ours.height, 800);
     EXPECT_GT(PixelsOfWindowColor(ours), 100u * 100u) << "the native window is missing";
     EXPECT_TRUE(ours.rgb == reference.rgb) << "not the desktop the portal shows";
+}
+
+// The grant that GNOME keeps for every unsandboxed program, set in its permission store.
+void SetScreenshotPermission(const WaylandSession& session, const std::string& answer) {
+    const CommandResult set = session.Run(
+        {"gdbus", "call", "--session", "--dest", "org.freedesktop.impl.portal.PermissionStore",
+         "--object-path", "/org/freedesktop/impl/portal/PermissionStore", "--method",
+         "org.freedesktop.impl.portal.PermissionStore.SetPermission", "screenshot", "true",
+         "screenshot", "", "['" + answer + "']"});
+    EXPECT_EQ(set.exitCode, 0) << set.errorOutput;
+}
+
+TEST_F(GnomePortalTest, ScreenCommandThatTheDesktopRefusesSaysSoAndWritesNoFile) {
+    SetScreenshotPermission(Session(), "no");
+    const std::string output = Work("refused.png");
+    const CommandResult run = RunProgram({"--capture", "screen", "--output", output});
+    SetScreenshotPermission(Session(), "yes");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errorOutput, "pelimond-screenshot: The desktop did not allow the screenshot.\n");
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_TRUE(fs::is_empty(Pictures()));
 }
 
 // The window commands cannot see a window on GNOME: both open the portal's own dialog,
