@@ -16,6 +16,11 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db
   python3 util-linux procps
+  # Wayland: the headless sessions of the tests (sway, KWin, GNOME Shell with XWayland,
+  # PipeWire and a private bus) and sway's tools: grim captures, wtype types, foot is a
+  # native client, wl-clipboard reads the clipboard
+  sway xwayland grim wtype foot wl-clipboard pipewire pipewire-bin dbus-daemon dbus-bin
+  kwin-wayland gnome-shell libglib2.0-bin qt6-wayland
 )
 
 missing=()
