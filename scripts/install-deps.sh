@@ -19,7 +19,7 @@ packages=(
   # Wayland: the headless sessions of the tests (sway, KWin, GNOME Shell with XWayland,
   # PipeWire and a private bus) and sway's tools: grim captures, wtype types, foot is a
   # native client, wl-clipboard reads the clipboard
-  sway xwayland grim wtype foot wl-clipboard pipewire pipewire-bin dbus-daemon dbus-bin
+  sway xwayland grim wtype foot wl-clipboard pipewire pipewire-bin dbus-daemon dbus-bin libwayland-dev
   kwin-wayland gnome-shell libglib2.0-bin qt6-wayland
 )
 
