@@ -16,12 +16,16 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db
   python3 util-linux procps
-  # GNOME on Wayland: the desktop portal over D-Bus, and the headless GNOME Shell its
-  # tests run on with a native window (foot), the settings tools (gsettings, gdbus), the
-  # media-keys daemon that runs custom keybindings, and the bus monitor the tests watch
-  gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome gnome-settings-daemon
-  libglib2.0-bin dbus-bin dbus-daemon foot pipewire xwayland wl-clipboard
-  gnome-shell-extension-appindicator
+  # Wayland: the headless sessions of the tests (sway, KWin, GNOME Shell with XWayland,
+  # PipeWire and a private bus) and sway's tools: grim captures, wtype types, foot is a
+  # native client, wl-clipboard reads the clipboard
+  sway xwayland grim wtype foot wl-clipboard pipewire pipewire-bin dbus-daemon dbus-bin libwayland-dev
+  kwin-wayland gnome-shell libglib2.0-bin qt6-wayland
+  # GNOME on Wayland: the desktop portal with GNOME's back end, the media-keys daemon that
+  # runs custom keybindings, the tray extension, the bus monitor and python3-gi for the
+  # tests' remote-desktop input and reference shots
+  xdg-desktop-portal xdg-desktop-portal-gnome gnome-settings-daemon
+  gnome-shell-extension-appindicator python3-gi
 )
 
 missing=()

@@ -1,10 +1,9 @@
 #include "platform/wayland/PortalCaptureBackend.h"
 
+#include "platform/wayland/OwnWindowsSettle.h"
 #include "platform/wayland/PortalScreenshotRequest.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
-#include <thread>
 
 namespace {
 
@@ -24,12 +23,7 @@ bool PortalCaptureBackend::Offers(CaptureMode mode) const {
     return mode != CaptureMode::HoveredWindowTitle;
 }
 
-void PortalCaptureBackend::Settle(std::chrono::milliseconds time) {
-    // Our window's hiding reaches the compositor with the requests the toolkit sends
-    // from its event loop.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    std::this_thread::sleep_for(time);
-}
+void PortalCaptureBackend::Settle(std::chrono::milliseconds time) { SettleOwnWindows(time); }
 
 void PortalCaptureBackend::CaptureDesktop(CaptureDone done) { Request(false, std::move(done)); }
 
