@@ -25,6 +25,7 @@ constexpr char kCustomSchema[] = "org.gnome.settings-daemon.plugins.media-keys.c
 constexpr char kOwnPathPrefix[] =
     "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/pelimond-screenshot-";
 constexpr int kEscapeKey = 1;  // evdev
+constexpr char kCtrlPrint[] = "29+99";
 // The background of the native window: a colour nothing else on the desktop has.
 constexpr uint8_t kWindowColor[] = {0x20, 0x90, 0x4c};
 
@@ -75,8 +76,8 @@ public:
         // The shell starts in its overview, where no window has the focus: Escape leaves
         // it. The session's virtual keyboard stays for wl-paste, which needs one.
         const std::string ready = Work("keyboard-ready");
-        keyboard_ = session_->Start({"python3", session_->RunnableCopy(PMDS_GNOME_REMOTE_DESKTOP),
-                                     ready, std::to_string(kEscapeKey)});
+        keyboardTool_ = session_->RunnableCopy(PMDS_GNOME_REMOTE_DESKTOP);
+        keyboard_ = session_->Start({"python3", keyboardTool_, ready, std::to_string(kEscapeKey)});
         ASSERT_TRUE(WaitUntil([&] { return fs::exists(ready); }, 20s))
             << "no remote-desktop session";
     }
@@ -147,12 +148,14 @@ protected:
     static std::unique_ptr<WaylandSession> session_;
     static std::string program_;
     static std::string referenceTool_;
+    static std::string keyboardTool_;
     static ChildProcess keyboard_;
 };
 
 std::unique_ptr<WaylandSession> GnomePortalTest::session_;
 std::string GnomePortalTest::program_;
 std::string GnomePortalTest::referenceTool_;
+std::string GnomePortalTest::keyboardTool_;
 ChildProcess GnomePortalTest::keyboard_;
 
 // One GNOME Shell for every test of the program: it takes seconds to start.
@@ -225,45 +228,54 @@ struct WindowCommand {
 class GnomeWindowCommandTest : public GnomePortalTest,
                                public testing::WithParamInterface<WindowCommand> {};
 
-ChildProcess::Options MonitorOutput(const std::string& path) {
-    ChildProcess::Options options;
-    options.stdoutPath = path;
-    return options;
-}
+// Watches the portal's calls of its GNOME back end on the session bus.
+class PortalDialogWatch {
+public:
+    PortalDialogWatch(const WaylandSession& session, const std::string& log) : log_(log) {
+        ChildProcess::Options output;
+        output.stdoutPath = log;
+        monitor_ =
+            session.Start({"dbus-monitor", "--session",
+                           "type='method_call',interface='org.freedesktop.impl.portal.Screenshot',"
+                           "member='Screenshot'"},
+                          output);
+        // dbus-monitor has its match in place once it has said that it took its name.
+        started_ = WaitUntil([&] { return Text().find("NameAcquired") != std::string::npos; }, 10s);
+    }
 
-TEST_P(GnomeWindowCommandTest, OpensThePortalsDialog) {
-    const std::string log = Work(std::string("monitor-") + GetParam().name);
-    ChildProcess monitor =
-        Session().Start({"dbus-monitor", "--session",
-                         "type='method_call',interface='org.freedesktop.impl.portal.Screenshot',"
-                         "member='Screenshot'"},
-                        MonitorOutput(log));
-    auto logText = [&] {
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    // dbus-monitor has its match in place once it has said that it took its name.
-    ASSERT_TRUE(
-        WaitUntil([&] { return logText().find("NameAcquired") != std::string::npos; }, 10s));
-
-    const std::string output = Work(std::string("window-") + GetParam().name + ".png");
-    ChildProcess program = StartProgram({"--capture", GetParam().capture, "--output", output});
-    // dbus-monitor prints the option as: string "interactive" / variant boolean true
-    auto dialogAsked = [&] {
-        const std::string text = logText();
+    bool Started() const { return started_; }
+    // Whether the portal was asked for its dialog (the option interactive set); dbus-monitor
+    // prints the option as: string "interactive" / variant boolean true
+    bool DialogAsked() const {
+        const std::string text = Text();
         const size_t call = text.find("member=Screenshot");
         if (call == std::string::npos) return false;
         const size_t interactive = text.find("\"interactive\"", call);
         if (interactive == std::string::npos) return false;
         const size_t value = text.find("boolean ", interactive);
         return value != std::string::npos && text.compare(value, 12, "boolean true") == 0;
-    };
-    EXPECT_TRUE(WaitUntil(dialogAsked, 20s)) << logText();
+    }
+    std::string Text() const {
+        std::ifstream in(log_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::string log_;
+    ChildProcess monitor_;
+    bool started_ = false;
+};
+
+TEST_P(GnomeWindowCommandTest, OpensThePortalsDialog) {
+    const PortalDialogWatch watch(Session(), Work(std::string("monitor-") + GetParam().name));
+    ASSERT_TRUE(watch.Started());
+    const std::string output = Work(std::string("window-") + GetParam().name + ".png");
+    ChildProcess program = StartProgram({"--capture", GetParam().capture, "--output", output});
+    EXPECT_TRUE(WaitUntil([&] { return watch.DialogAsked(); }, 20s)) << watch.Text();
     EXPECT_TRUE(program.Running()) << "the command did not wait for the dialog";
     program.Stop();
-    monitor.Stop();
     EXPECT_FALSE(fs::exists(output));
 }
 
@@ -363,6 +375,32 @@ INSTANTIATE_TEST_SUITE_P(
               std::string("['") + kOtherProgramPath + "']"}},
             {}}),
     [](const testing::TestParamInfo<HotkeyDesktop>& info) { return info.param.name; });
+
+// Ctrl+Print pressed as a real key: the desktop's media-keys daemon runs the command of
+// our keybinding, which hands the window command to the running instance, which opens
+// the portal's dialog.
+TEST_F(GnomePortalTest, CtrlPrintHandsTheWindowCommandToTheRunningInstance) {
+    ChildProcess::Options quiet;
+    quiet.stderrPath = "/dev/null";
+    ChildProcess mediaKeys = Session().Start({"/usr/libexec/gsd-media-keys"}, quiet);
+    ChildProcess program = StartProgram({});
+    DesktopDriver driver(Session().Variable("DISPLAY"));
+    ASSERT_TRUE(driver.WaitForWindowByClass("TfrmPMDMain", 20s));
+    const PortalDialogWatch watch(Session(), Work("monitor-hotkey"));
+    ASSERT_TRUE(watch.Started());
+    // The daemon takes the new keybinding from the settings a moment after it is made.
+    int presses = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::string ready = Work("pressed-" + std::to_string(++presses));
+            ChildProcess press = Session().Start({"python3", keyboardTool_, ready, kCtrlPrint});
+            WaitUntil([&] { return fs::exists(ready); }, 10s);
+            return WaitUntil([&] { return watch.DialogAsked(); }, 2s);
+        },
+        30s, 100ms))
+        << "no dialog after " << presses << " presses of Ctrl+Print";
+    EXPECT_TRUE(program.Running());
+}
 
 // The tray under GNOME: the AppIndicator extension opens the icon's menu on every click,
 // so the menu carries the way back and the commands. Its items are reached over D-Bus
