@@ -279,6 +279,34 @@ TEST_P(GnomeWindowCommandTest, OpensThePortalsDialog) {
     EXPECT_FALSE(fs::exists(output));
 }
 
+// Escape in the portal's dialog cancels it: the command says so and writes nothing.
+TEST_F(GnomePortalTest, WindowCommandWhoseDialogIsCancelledSaysSoAndWritesNoFile) {
+    const PortalDialogWatch watch(Session(), Work("monitor-cancel"));
+    ASSERT_TRUE(watch.Started());
+    const std::string output = Work("cancelled.png");
+    ChildProcess::Options errors;
+    errors.stderrPath = Work("cancel-errors");
+    ChildProcess program =
+        Session().Start({program_, "--capture", "window", "--output", output}, errors);
+    ASSERT_TRUE(WaitUntil([&] { return watch.DialogAsked(); }, 20s)) << watch.Text();
+    int presses = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::string ready = Work("escape-" + std::to_string(++presses));
+            ChildProcess press =
+                Session().Start({"python3", keyboardTool_, ready, std::to_string(kEscapeKey)});
+            WaitUntil([&] { return fs::exists(ready); }, 10s);
+            return program.Wait(1s).has_value();
+        },
+        20s, 100ms));
+    EXPECT_EQ(program.Wait(1s), 1);
+    std::ifstream in(Work("cancel-errors"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "pelimond-screenshot: The screenshot was cancelled.\n");
+    EXPECT_FALSE(fs::exists(output));
+}
+
 INSTANTIATE_TEST_SUITE_P(GnomePortal, GnomeWindowCommandTest,
                          testing::Values(WindowCommand{"picked_window", "window"},
                                          WindowCommand{"window_in_front", "active"}),
