@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -53,11 +54,30 @@ void WaitForQuietClock() {
         30s, 200ms);
 }
 
+// What these tests need besides the GNOME session itself, or nothing.
+std::optional<std::string> MissingGnomeTestTools() {
+    const char* const needed[] = {
+        "/usr/libexec/xdg-desktop-portal-gnome",
+        "/usr/libexec/gsd-media-keys",
+        "/usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com",
+        "/usr/bin/foot",
+        "/usr/bin/dbus-monitor",
+        "/usr/bin/gsettings",
+        "/usr/lib/python3/dist-packages/gi"};
+    std::string missing;
+    for (const char* path : needed)
+        if (!fs::exists(path)) missing += (missing.empty() ? "" : ", ") + std::string(path);
+    if (missing.empty()) return std::nullopt;
+    return "not installed here: " + missing + " (scripts/install-deps.sh installs them)";
+}
+
 // The tests' shared session and the tools they reach it with.
 class GnomePortalTest : public testing::Test {
 public:
     static void StartSession() {
-        if (WaylandSession::MissingTools(WaylandSession::Compositor::Gnome)) return;
+        if (WaylandSession::MissingTools(WaylandSession::Compositor::Gnome) ||
+            MissingGnomeTestTools())
+            return;
         WaylandSession::Options options;
         options.compositor = WaylandSession::Compositor::Gnome;
         options.width = 1280;
@@ -87,7 +107,14 @@ public:
     }
 
 protected:
-    void SetUp() override { PMDS_REQUIRE_COMPOSITOR(WaylandSession::Compositor::Gnome); }
+    void SetUp() override {
+        PMDS_REQUIRE_COMPOSITOR(WaylandSession::Compositor::Gnome);
+        if (const auto missing = MissingGnomeTestTools()) {
+            if (RunningUnderCi()) FAIL() << "CI lacks what the GNOME tests need: " << *missing;
+            GTEST_SKIP() << *missing;
+        }
+        ASSERT_TRUE(session_) << "the GNOME session did not start";
+    }
 
     static WaylandSession& Session() { return *session_; }
     static std::string Pictures() { return session_->RuntimeFolder() + "/pictures"; }
@@ -512,7 +539,17 @@ int IdOf(const std::vector<std::pair<int, std::string>>& items, const std::strin
     return 0;
 }
 
-TEST_F(GnomeTrayTest, MenuCapturesTheHiddenDesktopWhichCopyHandsToWaylandClients) {
+// Two ways to ask the hidden program for the screen: its tray menu, and the command line
+// without --output, which hands the capture to the running instance.
+struct ScreenRequest {
+    const char* name;
+    bool fromTrayMenu;
+};
+
+class GnomeScreenRequestTest : public GnomeTrayTest,
+                               public testing::WithParamInterface<ScreenRequest> {};
+
+TEST_P(GnomeScreenRequestTest, CapturesTheHiddenDesktopWhichCopyHandsToWaylandClients) {
     ChildProcess window = StartNativeWindow(Session());
     ChildProcess program = StartProgram({});
     DesktopDriver driver(Session().Variable("DISPLAY"));
@@ -530,7 +567,12 @@ TEST_F(GnomeTrayTest, MenuCapturesTheHiddenDesktopWhichCopyHandsToWaylandClients
     ASSERT_TRUE(WaitUntil([&] { return !driver.WindowViewable(*ours); }, 10s));
     const DecodedPng hidden = RestingDesktop();
     ASSERT_GT(PixelsOfWindowColor(hidden), 100u * 100u) << "the native window does not show";
-    Click(service, IdOf(items, "_Screen"));
+    if (GetParam().fromTrayMenu) {
+        Click(service, IdOf(items, "_Screen"));
+    } else {
+        const CommandResult handedOver = RunProgram({"--capture", "screen"});
+        EXPECT_EQ(handedOver.exitCode, 0) << handedOver.errorOutput;
+    }
     ASSERT_TRUE(WaitUntil([&] { return driver.WindowViewable(*ours); }, 20s)) << "not shown again";
 
     const std::string pasted = Work("pasted.png");
@@ -550,5 +592,12 @@ TEST_F(GnomeTrayTest, MenuCapturesTheHiddenDesktopWhichCopyHandsToWaylandClients
     Click(service, IdOf(items, "E_xit"));
     EXPECT_EQ(program.Wait(20s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(GnomePortal, GnomeScreenRequestTest,
+                         testing::Values(ScreenRequest{"tray_menu", true},
+                                         ScreenRequest{"command_line_hand_over", false}),
+                         [](const testing::TestParamInfo<ScreenRequest>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
