@@ -21,6 +21,16 @@ packages=(
   libxcb-xinput-dev libx11-dev xterm gnome-shell dbus-daemon
   # the test clipboard manager that takes a program's clipboard at its exit
   python3-xlib
+  # Wayland: the headless sessions of the tests (sway, KWin, GNOME Shell with XWayland,
+  # PipeWire and a private bus) and sway's tools: grim captures, wtype types, foot is a
+  # native client, wl-clipboard reads the clipboard
+  sway xwayland grim wtype foot wl-clipboard pipewire pipewire-bin dbus-daemon dbus-bin libwayland-dev
+  kwin-wayland gnome-shell libglib2.0-bin qt6-wayland
+  # GNOME on Wayland: the desktop portal with GNOME's back end, the media-keys daemon that
+  # runs custom keybindings, the tray extension, the bus monitor and python3-gi for the
+  # tests' remote-desktop input and reference shots
+  xdg-desktop-portal xdg-desktop-portal-gnome gnome-settings-daemon
+  gnome-shell-extension-appindicator python3-gi
 )
 
 missing=()

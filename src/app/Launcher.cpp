@@ -38,6 +38,7 @@ int RunLauncher(int argc, char** argv) {
             if (line.capture == CommandLine::CaptureKind::Window) break;
             if (const std::optional<int> code = RunDirectCapture(line)) return *code;
             break;
+        case CommandLine::Mode::HandOverCapture:  // the running window takes it, or a new one
         case CommandLine::Mode::RunProgram:
             break;
     }

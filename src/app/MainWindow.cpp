@@ -6,6 +6,7 @@
 #include "app/ArtWork.h"
 #include "app/HotkeyDispatch.h"
 #include "app/RollUp.h"
+#include "app/TrayMenu.h"
 #include "app/WindowVisibility.h"
 #include "editor/PenPickerController.h"
 #include "editor/PenPickers.h"
@@ -254,6 +255,12 @@ void MainWindow::CreateControllers() {
     hotkeyDispatch_->setHeldChangedHandler([this] { ShowHeldHotkeys(); });
     connect(visibility_.get(), &WindowVisibility::firstShown, this,
             [this] { hotkeyDispatch_->registerHotkeys(); });
+    if (platform_.trayClickOpensMenu)
+        trayIcon->setContextMenu(new TrayMenu(
+            {[this] { visibility_->showRequested(true); }, *actCaptureScreen, *actCaptureWindow,
+             [this] { Application::RunCommand([this] { capture_.CaptureActiveWindow(); }); },
+             *actExit},
+            this));
     connect(visibility_.get(), &WindowVisibility::aboutToHide, &document_,
             &PictureDocument::EndDrag);
     connect(rollUp_.get(), &RollUp::rolled, this, &MainWindow::UpdateCommandState);

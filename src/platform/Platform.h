@@ -16,6 +16,9 @@ struct Platform {
     std::unique_ptr<Shell> shell;
     std::unique_ptr<CaptureBackend> capture;
     std::unique_ptr<HotkeyService> hotkeys;
+    // The tray opens the icon's menu on every click and tells the program of none, so
+    // the icon needs a menu of its own.
+    bool trayClickOpensMenu = false;
 };
 
 // The first step of start-up, before the application object exists: chooses the back
