@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -90,6 +91,8 @@ protected:
                              "\"] floating enable, move position " +
                              std::to_string(kX11Frame.Left) + " " + std::to_string(kX11Frame.Top) +
                              "\n"
+                             // swaybar's notification area, where the window hides for a shot.
+                             "bar {\n  tray_output *\n  height 30\n}\n"
                              // The user's own binding, which the program must leave alone.
                              "bindsym Alt+Print exec touch \"$XDG_RUNTIME_DIR/users-alt-print\"\n";
         session_ = std::make_unique<WaylandSession>(options);
@@ -191,6 +194,36 @@ protected:
         argv.push_back(file);
         EXPECT_EQ(session_->Run(argv).exitCode, 0);
         return ReadPng(file);
+    }
+
+    // swaybar, below the native window, where our icon comes and goes and the pointer
+    // rests, whose image the compositor may change as keyboards come and go: whole
+    // desktops are compared without it.
+    static Rect Bar() {
+        constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
+        return {0, Frame(kNativeTitle)->Bottom, kFar, kFar};
+    }
+
+    // Copy in our window, by its key, and what another client then pastes as a PNG
+    // picture; empty when nothing comes.
+    RgbPicture CopiedFromTheWindow() {
+        if (!Sway("[class=\"" + std::string(kMainWindowClass) + "\"] focus") ||
+            !WaitUntil([&] { return Focused() != kNativeTitle; }, 10s))
+            return {};
+        // The key is pressed again until the window, which takes the keyboard a moment
+        // after sway gives it the focus, has copied.
+        EXPECT_EQ(session_->Run({"wl-copy", "--clear"}).exitCode, 0);
+        const std::string file = Work("pasted.png");
+        const bool pasted = WaitUntil(
+            [&] {
+                EXPECT_EQ(session_->Run({"wtype", "-M", "ctrl", "-k", "c", "-m", "ctrl"}).exitCode,
+                          0);
+                return session_->Run({"sh", "-c", "wl-paste --type image/png > " + file}, 10s)
+                               .exitCode == 0 &&
+                       fs::file_size(file) > 0;
+            },
+            10s, 500ms);
+        return pasted ? ReadPng(file) : RgbPicture{};
     }
 
     CommandResult Capture(const std::string& kind, const std::string& file,
@@ -343,12 +376,15 @@ TEST_P(RunningWindowCapture, FillsTheWindowWithTheDesktopAndCopiesItToTheClipboa
     ASSERT_TRUE(WaitUntil([&] { return (rolledUp = MainWindowFrame()).has_value(); }, 20s));
     ASSERT_TRUE(Sway("[title=\"" + std::string(kNativeTitle) + "\"] focus"));
     ASSERT_TRUE(WaitUntil([&] { return Focused() == kNativeTitle; }, 10s));
-    // The pointer, whose image the compositor may change as keyboards come and go, over
-    // our window, which the comparison leaves out.
-    ASSERT_TRUE(Sway("seat seat0 cursor set " + std::to_string(rolledUp->Left + 20) + " " +
-                     std::to_string(rolledUp->Top + 40)));
-    // What the desktop shows, but where our window stands: that is hidden for the shot.
+    // What the desktop shows, but our window, which hides for the shot.
+    ASSERT_TRUE(Sway("[class=\"" + std::string(kMainWindowClass) + "\"] move scratchpad"));
+    ASSERT_TRUE(WaitUntil([&] { return !MainWindowFrame(); }, 10s));
     const RgbPicture before = GrimShot();
+    ASSERT_TRUE(
+        Sway("[class=\"" + std::string(kMainWindowClass) + "\"] scratchpad show, floating enable"));
+    ASSERT_TRUE(WaitUntil([&] { return MainWindowFrame().has_value(); }, 10s));
+    ASSERT_TRUE(Sway("[title=\"" + std::string(kNativeTitle) + "\"] focus"));
+    ASSERT_TRUE(WaitUntil([&] { return Focused() == kNativeTitle; }, 10s));
 
     GetParam().trigger(*this);
     std::optional<Rect> shown;
@@ -360,23 +396,11 @@ TEST_P(RunningWindowCapture, FillsTheWindowWithTheDesktopAndCopiesItToTheClipboa
         20s))
         << "the window shows its picture";
 
-    ASSERT_TRUE(Sway("[class=\"" + std::string(kMainWindowClass) + "\"] focus"));
-    ASSERT_TRUE(WaitUntil([&] { return Focused() != kNativeTitle; }, 10s));
-    EXPECT_EQ(session_->Run({"wtype", "-M", "ctrl", "-k", "c", "-m", "ctrl"}).exitCode, 0);
-    CommandResult pasted;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            pasted = session_->Run(
-                {"sh", "-c", "wl-paste --type image/png > " + Work("pasted.png")}, 10s);
-            return pasted.exitCode == 0 && fs::file_size(Work("pasted.png")) > 0;
-        },
-        10s, 200ms))
-        << pasted.errorOutput;
-    const RgbPicture picture = ReadPng(Work("pasted.png"));
+    const RgbPicture picture = CopiedFromTheWindow();
     ASSERT_EQ(picture.width, before.width);
     ASSERT_EQ(picture.height, before.height);
-    EXPECT_EQ(DifferingPixels(picture, before, *rolledUp), 0)
-        << "the desktop as grim saw it, but where our window stood";
+    EXPECT_EQ(DifferingPixels(picture, before, Bar()), 0)
+        << "the desktop as grim saw it without our window";
     // The user's own binding of Alt+Print stays theirs while the program runs.
     EXPECT_EQ(session_->Run({"wtype", "-M", "alt", "-k", "Print", "-m", "alt"}).exitCode, 0);
     EXPECT_TRUE(
@@ -389,5 +413,25 @@ INSTANTIATE_TEST_SUITE_P(SwayDesktop, RunningWindowCapture,
                                          TriggerCase{"CommandWithoutOutput",
                                                      &RunningWindowCapture::CommandWithoutOutput}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(SwayDesktop, CommandWithoutOutputStartsTheWindowWhenNoneRunsAndCaptures) {
+    const RgbPicture before = GrimShot();
+    ChildProcess::Options quiet;
+    quiet.stderrPath = Work("started-errors.txt");
+    ChildProcess started = session_->Start({program_, "--capture", "screen"}, quiet);
+    ASSERT_TRUE(WaitUntil([&] { return MainWindowFrame().has_value(); }, 20s));
+    // Until the shot is in, a copy gives nothing.
+    RgbPicture picture;
+    ASSERT_TRUE(WaitUntil([&] { return (picture = CopiedFromTheWindow()).width > 0; }, 30s))
+        << "the window holds a picture";
+    ASSERT_EQ(picture.width, before.width);
+    ASSERT_EQ(picture.height, before.height);
+    EXPECT_EQ(DifferingPixels(picture, before, Bar()), 0) << "the desktop without our window";
+    EXPECT_TRUE(started.Running()) << "the started program stays";
+}
 
 }  // namespace
