@@ -16,6 +16,11 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db
   python3 util-linux procps
+  # KDE Plasma's Wayland desktop: the headless KWin the KWin tests run (with XWayland and
+  # kbuildsycoca5 for the desktop files), KWin's portal for the global shortcuts, and Qt's
+  # Wayland plugin for the native test client
+  kwin-wayland xwayland libkf5service-bin dbus xdg-desktop-portal xdg-desktop-portal-kde
+  qt6-wayland wl-clipboard
 )
 
 missing=()

@@ -1,5 +1,8 @@
 #include "platform/Platform.h"
 
+#include "platform/wayland/KWinCaptureBackend.h"
+#include "platform/wayland/KWinHotkeyService.h"
+#include "platform/wayland/KWinScreenShot.h"
 #include "platform/x11/X11Display.h"
 
 #include <QByteArray>
@@ -13,4 +16,23 @@ std::optional<std::string> PreparePlatform() {
 
 std::optional<std::string> DesktopLoss() { return X11DisplayLoss(); }
 
-std::unique_ptr<Platform> MakePlatform() { return MakeX11Platform(); }
+namespace {
+
+bool RunsOnWayland() { return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"); }
+
+// KDE Plasma: KWin's own services capture; our windows run under XWayland, where the
+// X11 rules for placement hold.
+std::unique_ptr<Platform> MakeKWinPlatform() {
+    auto platform = MakeX11Platform();
+    platform->capture = std::make_unique<KWinCaptureBackend>();
+    // Without the portal, XWayland's grabs still serve while an X11 window has the focus.
+    if (KWinHotkeyService::Available()) platform->hotkeys = std::make_unique<KWinHotkeyService>();
+    return platform;
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> MakePlatform() {
+    if (RunsOnWayland() && KWinScreenShot::Available()) return MakeKWinPlatform();
+    return MakeX11Platform();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/HotkeyService.h"
+
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QString>
+#include <map>
+#include <vector>
+
+// The hotkeys on KDE Plasma's Wayland desktop, through the GlobalShortcuts portal: the
+// chords go to the desktop's shortcut service with the session, which reports each press
+// whichever window has the focus. KDE takes a session's shortcuts from its creation, so
+// each registration opens a new session with every chord so far and closes the old one.
+class KWinHotkeyService : public QObject, public HotkeyService {
+    Q_OBJECT
+
+public:
+    // Whether the session's portal offers global shortcuts.
+    static bool Available();
+
+    KWinHotkeyService();
+    ~KWinHotkeyService() override;
+
+    uint32_t AddAtom(const std::string& name) override;
+    bool Register(uint32_t identifier, HotkeyModifier modifier, HotkeyKey key) override;
+    void SetHandler(Handler handler) override;
+    void DiscardPending() override;
+
+private slots:
+    void Activated(const QDBusObjectPath& session, const QString& shortcut, qulonglong timestamp,
+                   const QVariantMap& options);
+
+private:
+    struct Chord {
+        uint32_t identifier;
+        QString trigger;  // in the portal's words: "CTRL+Print"
+    };
+
+    // The shortcut ids that the new session holds.
+    std::vector<QString> OpenSession();
+    void CloseSession();
+
+    std::map<std::string, uint32_t> atoms_;
+    std::vector<Chord> chords_;
+    QString session_;
+    Handler handler_;
+};

@@ -1,0 +1,277 @@
+// The program on a headless KWin (KDE Plasma's compositor) with XWayland: captures through
+// KWin's screen shot service, held against KWin's own shot of the same moment, with a
+// native Wayland window and an X11 window showing known patterns. The program is
+// installed into a prefix the session's XDG_DATA_DIRS names, as a user's installation
+// is, so that KWin finds the desktop file that grants the service.
+#include "KWinTestSession.h"
+#include "LibpngReference.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kNativeWidth = 240, kNativeHeight = 160;
+constexpr char kNativeTitle[] = "Native pattern window";
+constexpr int kX11Width = 300, kX11Height = 200;
+
+std::string Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A shot as red, green and blue bytes.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+    Shot Crop(int left, int top, int w, int h) const {
+        Shot part{w, h, {}};
+        for (int y = top; y < top + h; ++y)
+            part.rgb.insert(part.rgb.end(), At(left, y), At(left + w, y));
+        return part;
+    }
+};
+
+bool SamePixel(const Shot& a, const Shot& b, int x, int y) {
+    return std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y));
+}
+
+// How many pixels two shots of the same moment differ in.
+size_t Unsteady(const Shot& a, const Shot& b) {
+    size_t count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) count += !SamePixel(a, b, x, y);
+    return count;
+}
+
+// Where two shots of one size differ, in words; empty when they are the same. With a
+// second shot of theirs, only the pixels that both of theirs agree on count.
+std::string Differences(const Shot& ours, const Shot& theirs, const Shot* theirsAgain = nullptr) {
+    if (ours.width != theirs.width || ours.height != theirs.height)
+        return "sizes differ: " + std::to_string(ours.width) + "x" + std::to_string(ours.height) +
+               " against " + std::to_string(theirs.width) + "x" + std::to_string(theirs.height);
+    size_t count = 0;
+    std::string first;
+    for (int y = 0; y < ours.height; ++y)
+        for (int x = 0; x < ours.width; ++x) {
+            if (SamePixel(ours, theirs, x, y) ||
+                (theirsAgain && !SamePixel(theirs, *theirsAgain, x, y)))
+                continue;
+            const uint8_t *a = ours.At(x, y), *b = theirs.At(x, y);
+            if (count++ == 0)
+                first = " first at " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                        std::to_string(a[0]) + " " + std::to_string(a[1]) + " " +
+                        std::to_string(a[2]) + " against " + std::to_string(b[0]) + " " +
+                        std::to_string(b[1]) + " " + std::to_string(b[2]);
+        }
+    return count == 0 ? "" : std::to_string(count) + " pixels differ," + first;
+}
+
+Shot ShotOfPng(const fs::path& path) {
+    const DecodedPng png = DecodePngWithLibpng(ReadBytes(path));
+    return {png.width, png.height, png.rgb};
+}
+
+// The reference helper's file: "WIDTH HEIGHT STRIDE FORMAT" and KWin's bytes; KWin sends
+// 32-bit pixels (QImage formats 4 to 6), blue first in memory.
+std::optional<Shot> ShotOfReference(const fs::path& path) {
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    const auto newline = std::find(bytes.begin(), bytes.end(), uint8_t('\n'));
+    if (newline == bytes.end()) return std::nullopt;
+    std::istringstream header(std::string(bytes.begin(), newline));
+    int width = 0, height = 0, stride = 0, format = 0;
+    header >> width >> height >> stride >> format;
+    const uint8_t* pixels = &*newline + 1;
+    if (format < 4 || format > 6 || size_t(bytes.end() - newline - 1) < size_t(stride) * height)
+        return std::nullopt;
+    Shot shot{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* bgra = pixels + size_t(y) * stride + size_t(x) * 4;
+            shot.rgb.insert(shot.rgb.end(), {bgra[2], bgra[1], bgra[0]});
+        }
+    return shot;
+}
+
+// Where the content of a pattern window of exactly this size starts in the shot: every
+// pixel of the pattern found there, and not continued to the right or below (a larger
+// pattern window begins with the same pixels), or nothing.
+std::optional<std::pair<int, int>> FindPattern(const Shot& shot, int width, int height) {
+    const Bitmap32 pattern = MakePatternPicture(width + 1, height + 1);
+    auto same = [&](int x, int y, int px, int py) {
+        const uint8_t* p = shot.At(x, y);
+        const Color32 c = pattern.Pixel(px, py);
+        return p[0] == RedOf(c) && p[1] == GreenOf(c) && p[2] == BlueOf(c);
+    };
+    auto matches = [&](int left, int top) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (!same(left + x, top + y, x, y)) return false;
+        const bool widerWindow = left + width < shot.width && same(left + width, top, width, 0);
+        const bool tallerWindow = top + height < shot.height && same(left, top + height, 0, height);
+        return !widerWindow && !tallerWindow;
+    };
+    for (int top = 0; top + height <= shot.height; ++top)
+        for (int left = 0; left + width <= shot.width; ++left)
+            if (same(left + 5, top + 3, 5, 3) && matches(left, top))
+                return std::make_pair(left, top);
+    return std::nullopt;
+}
+
+fs::path MakeSharedFolder() {
+    char name[] = "/tmp/pmds-kwin-install-XXXXXX";
+    const fs::path folder = mkdtemp(name);
+    chmod(folder.c_str(), 0755);  // the session's user runs what is installed here
+    return folder;
+}
+
+void WriteDesktopFile(const fs::path& path, const std::string& exec) {
+    std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=KWin reference shot\nExec="
+                        << exec << "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n";
+}
+
+class KWinCaptureTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!fs::exists("/usr/bin/kwin_wayland")) GTEST_SKIP() << "kwin_wayland is not installed";
+        prefix_ = new fs::path(MakeSharedFolder());
+        const CommandResult install =
+            RunCommand({Variable("PMDS_CMAKE"), "--install", Variable("PMDS_BUILD_DIR"), "--prefix",
+                        prefix_->string()},
+                       120s);
+        ASSERT_EQ(install.exitCode, 0) << install.output << install.errorOutput;
+        // The test's own programs, where the session's user can run them.
+        fs::create_directories(Tools());
+        for (const char* tool :
+             {"PMDS_KWIN_REFERENCE_SHOT", "PMDS_WAYLAND_PATTERN_WINDOW", "PMDS_PATTERN_WINDOW"})
+            fs::copy_file(Variable(tool), Tools() / fs::path(Variable(tool)).filename());
+        // The same program at a path that no desktop file names.
+        fs::copy_file(Program(), Tools() / "unlisted-screenshot");
+        WriteDesktopFile(*prefix_ / "share/applications/pmds-kwin-reference-shot.desktop",
+                         (Tools() / "pmds-kwin-reference-shot").string());
+        RunCommand({"chmod", "-R", "a+rX", prefix_->string()});
+
+        session_ = new KWinTestSession({1280, 800, {(*prefix_ / "share").string()}});
+        ASSERT_TRUE(session_->Up()) << session_->Failure();
+        x11Window_ = new ChildProcess(
+            session_->Inside({(Tools() / "pmds-pattern-window").string(), "40", "60",
+                              std::to_string(kX11Width), std::to_string(kX11Height)}));
+        std::optional<Shot> shot;
+        ASSERT_TRUE(WaitUntil(
+            [&] { return (shot = ReferenceShot()) && FindPattern(*shot, kX11Width, kX11Height); },
+            20s))
+            << "the X11 window never showed its pattern";
+        // Shown last, the native window has the focus.
+        nativeWindow_ = new ChildProcess(
+            session_->Inside({(Tools() / "pmds-wayland-pattern-window").string(), kNativeTitle,
+                              std::to_string(kNativeWidth), std::to_string(kNativeHeight)}));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return (shot = ReferenceShot()) && FindPattern(*shot, kNativeWidth, kNativeHeight);
+            },
+            20s))
+            << "the native window never showed its pattern";
+    }
+    static void TearDownTestSuite() {
+        for (ChildProcess* window : {x11Window_, nativeWindow_}) delete window;
+        delete session_;
+        if (prefix_) fs::remove_all(*prefix_);
+        delete prefix_;
+        session_ = nullptr;
+        prefix_ = nullptr;
+    }
+
+    static fs::path Tools() { return *prefix_ / "test-tools"; }
+    static fs::path Program() { return *prefix_ / "bin/pelimond-screenshot"; }
+    static fs::path Output(const std::string& name) { return fs::path(session_->Folder()) / name; }
+
+    static std::optional<Shot> ReferenceShot() {
+        const fs::path file = Output("reference.raw");
+        const CommandResult shot =
+            session_->Run({(Tools() / "pmds-kwin-reference-shot").string(), file.string()});
+        if (shot.exitCode != 0) return std::nullopt;
+        return ShotOfReference(file);
+    }
+
+    static CommandResult Capture(const fs::path& program, const std::string& kind,
+                                 const fs::path& output) {
+        return session_->Run({program.string(), "--capture", kind, "--output", output.string()});
+    }
+
+    static KWinTestSession* session_;
+    static fs::path* prefix_;
+    static ChildProcess* x11Window_;
+    static ChildProcess* nativeWindow_;
+};
+
+KWinTestSession* KWinCaptureTest::session_ = nullptr;
+fs::path* KWinCaptureTest::prefix_ = nullptr;
+ChildProcess* KWinCaptureTest::x11Window_ = nullptr;
+ChildProcess* KWinCaptureTest::nativeWindow_ = nullptr;
+
+TEST_F(KWinCaptureTest, TheDesktopShotIsKWinsOwnShotWithTheNativeWindowsPixels) {
+    const std::optional<Shot> before = ReferenceShot();
+    const fs::path file = Output("screen.png");
+    const CommandResult run = Capture(Program(), "screen", file);
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    const std::optional<Shot> after = ReferenceShot();
+    ASSERT_TRUE(before && after);
+    const Shot ours = ShotOfPng(file);
+    ASSERT_EQ(ours.width, 1280);
+    ASSERT_EQ(ours.height, 800);
+    const auto native = FindPattern(ours, kNativeWidth, kNativeHeight);
+    ASSERT_TRUE(native) << "the native window's pattern is not in our shot";
+    EXPECT_EQ(native, FindPattern(*after, kNativeWidth, kNativeHeight));
+    // KWin blends a few corner pixels of the X11 window differently from shot to shot;
+    // every pixel that its own two shots agree on must be ours too.
+    const size_t unsteady = Unsteady(*before, *after);
+    EXPECT_LT(unsteady, 64u);
+    EXPECT_EQ(Differences(ours, *after, &*before), "");
+}
+
+TEST_F(KWinCaptureTest, TheActiveWindowShotIsTheFocusedNativeWindowsFrameAsOnScreen) {
+    const fs::path file = Output("active.png");
+    const CommandResult run = Capture(Program(), "active", file);
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    const Shot ours = ShotOfPng(file);
+    const auto inside = FindPattern(ours, kNativeWidth, kNativeHeight);
+    ASSERT_TRUE(inside) << "the shot of " << ours.width << "x" << ours.height
+                        << " lacks the native window";
+    EXPECT_LT(ours.width, 1280) << "the whole desktop instead of the window";
+    // The frame: the window's content with the title bar and borders KWin draws round it,
+    // pixel for pixel as the desktop shows them.
+    const std::optional<Shot> reference = ReferenceShot();
+    ASSERT_TRUE(reference);
+    const auto onScreen = FindPattern(*reference, kNativeWidth, kNativeHeight);
+    ASSERT_TRUE(onScreen);
+    const int left = onScreen->first - inside->first, top = onScreen->second - inside->second;
+    ASSERT_TRUE(left >= 0 && top >= 0 && left + ours.width <= 1280 && top + ours.height <= 800);
+    EXPECT_EQ(Differences(ours, reference->Crop(left, top, ours.width, ours.height)), "");
+}
+
+TEST_F(KWinCaptureTest, WithoutItsDesktopFileKWinRefusesAndTheCommandSaysSoWithNoFile) {
+    const fs::path file = Output("refused.png");
+    const CommandResult run = Capture(Tools() / "unlisted-screenshot", "screen", file);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errorOutput.find("desktop file"), std::string::npos) << run.errorOutput;
+    EXPECT_FALSE(fs::exists(file));
+}
+
+}  // namespace
