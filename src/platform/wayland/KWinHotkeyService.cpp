@@ -9,6 +9,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -16,15 +17,28 @@ const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 
+// The session's name, the same in every run: KDE's portal names the shortcut service's
+// component after it, and that component keeps the keys it was given in the user's
+// configuration, so a new name would find them taken by the last run's.
+const QString kSessionToken = QStringLiteral("pelimond_screenshot");
+
 // One entry of the portal's a(sa{sv}) shortcut lists.
 struct PortalShortcut {
     QString id;
     QVariantMap properties;
 };
 
+// One entry of KDE's shortcut service's a(ssssssaiai) lists: the action's name, the
+// names of its component and context, and its keys now and by default.
+struct KdeShortcutInfo {
+    QString action, actionText, component, componentText, context, contextText;
+    QList<int> keys, defaultKeys;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(PortalShortcut)
+Q_DECLARE_METATYPE(KdeShortcutInfo)
 
 namespace {
 
@@ -40,6 +54,39 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
     argument >> shortcut.id >> shortcut.properties;
     argument.endStructure();
     return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const KdeShortcutInfo& info) {
+    argument.beginStructure();
+    argument << info.action << info.actionText << info.component << info.componentText
+             << info.context << info.contextText << info.keys << info.defaultKeys;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, KdeShortcutInfo& info) {
+    argument.beginStructure();
+    argument >> info.action >> info.actionText >> info.component >> info.componentText >>
+        info.context >> info.contextText >> info.keys >> info.defaultKeys;
+    argument.endStructure();
+    return argument;
+}
+
+// The shortcut ids of our component that KDE's shortcut service gave a key; nothing when
+// the service does not answer. KDE's portal names every requested shortcut in its answer,
+// bound or not: a key that another program holds is left to it and the shortcut has none.
+std::optional<std::vector<QString>> IdsWithKeys() {
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/component/") + kSessionToken,
+        QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("allShortcutInfos"));
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(ask);
+    if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+    std::vector<QString> ids;
+    for (const KdeShortcutInfo& info :
+         qdbus_cast<QList<KdeShortcutInfo>>(reply.arguments().value(0)))
+        if (std::any_of(info.keys.begin(), info.keys.end(), [](int key) { return key != 0; }))
+            ids.push_back(info.action);
+    return ids;
 }
 
 QString TriggerOf(HotkeyModifier modifier, HotkeyKey) {
@@ -58,11 +105,6 @@ QString TriggerOf(HotkeyModifier modifier, HotkeyKey) {
 QString PathOf(const QVariant& handle) {
     if (handle.canConvert<QDBusObjectPath>()) return handle.value<QDBusObjectPath>().path();
     return handle.toString();
-}
-
-QString NextSessionToken() {
-    static int sessions = 0;
-    return QStringLiteral("pmds%1_%2").arg(QCoreApplication::applicationPid()).arg(++sessions);
 }
 
 QString ShortcutId(uint32_t identifier) { return QStringLiteral("hotkey-%1").arg(identifier); }
@@ -88,9 +130,10 @@ bool KWinHotkeyService::Available() {
 KWinHotkeyService::KWinHotkeyService() {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
-    QDBusConnection::sessionBus().connect(
-        kService, kPath, kInterface, QStringLiteral("Activated"), this,
-        SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    qDBusRegisterMetaType<KdeShortcutInfo>();
+    qDBusRegisterMetaType<QList<KdeShortcutInfo>>();
+    QDBusConnection::sessionBus().connect(kService, kPath, kInterface, QStringLiteral("Activated"),
+                                          this, SLOT(Activated(QDBusMessage)));
 }
 
 KWinHotkeyService::~KWinHotkeyService() { CloseSession(); }
@@ -101,10 +144,9 @@ uint32_t KWinHotkeyService::AddAtom(const std::string& name) {
 
 bool KWinHotkeyService::Register(uint32_t identifier, HotkeyModifier modifier, HotkeyKey key) {
     chords_.push_back({identifier, TriggerOf(modifier, key)});
-    const std::vector<QString> held = OpenSession();
-    if (std::find(held.begin(), held.end(), ShortcutId(identifier)) != held.end()) return true;
-    chords_.pop_back();
-    return false;
+    std::vector<QString> held = OpenSession();
+    if (auto withKeys = IdsWithKeys()) held = std::move(*withKeys);
+    return std::find(held.begin(), held.end(), ShortcutId(identifier)) != held.end();
 }
 
 void KWinHotkeyService::SetHandler(Handler handler) { handler_ = std::move(handler); }
@@ -114,9 +156,11 @@ void KWinHotkeyService::DiscardPending() {
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
 }
 
-void KWinHotkeyService::Activated(const QDBusObjectPath& session, const QString& shortcut,
-                                  qulonglong, const QVariantMap&) {
-    if (session.path() != session_ || !handler_) return;
+// Activated(o session, s shortcut, t timestamp, a{sv} options)
+void KWinHotkeyService::Activated(const QDBusMessage& signal) {
+    const QVariantList arguments = signal.arguments();
+    if (arguments.size() < 2 || PathOf(arguments[0]) != session_ || !handler_) return;
+    const QString shortcut = arguments[1].toString();
     for (const Chord& chord : chords_)
         if (ShortcutId(chord.identifier) == shortcut) return handler_(chord.identifier);
 }
@@ -131,7 +175,7 @@ std::vector<QString> KWinHotkeyService::OpenSession() {
               {QStringLiteral("preferred_trigger"), chord.trigger}}});
     const auto answer =
         KWinPortalRequest::Call(kInterface, QStringLiteral("CreateSession"), {},
-                                {{QStringLiteral("session_handle_token"), NextSessionToken()},
+                                {{QStringLiteral("session_handle_token"), kSessionToken},
                                  {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}});
     if (!answer || answer->response != 0) return {};
     session_ = PathOf(answer->results.value(QStringLiteral("session_handle")));

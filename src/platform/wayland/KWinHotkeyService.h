@@ -2,7 +2,7 @@
 
 #include "platform/HotkeyService.h"
 
-#include <QDBusObjectPath>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <map>
@@ -11,7 +11,7 @@
 // The hotkeys on KDE Plasma's Wayland desktop, through the GlobalShortcuts portal: the
 // chords go to the desktop's shortcut service with the session, which reports each press
 // whichever window has the focus. KDE takes a session's shortcuts from its creation, so
-// each registration opens a new session with every chord so far and closes the old one.
+// each registration opens the session anew with every chord so far.
 class KWinHotkeyService : public QObject, public HotkeyService {
     Q_OBJECT
 
@@ -28,8 +28,7 @@ public:
     void DiscardPending() override;
 
 private slots:
-    void Activated(const QDBusObjectPath& session, const QString& shortcut, qulonglong timestamp,
-                   const QVariantMap& options);
+    void Activated(const QDBusMessage& signal);
 
 private:
     struct Chord {
