@@ -142,10 +142,17 @@ fs::path MakeSharedFolder() {
     return folder;
 }
 
-void WriteDesktopFile(const fs::path& path, const std::string& exec) {
-    std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=KWin reference shot\nExec="
-                        << exec << "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n";
+// A desktop file that grants the test program what KWin restricts: "key=value".
+void WriteDesktopFile(const fs::path& path, const std::string& exec, const std::string& grant) {
+    std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=" << path.stem().string()
+                        << "\nExec=" << exec << "\n"
+                        << grant << "\n";
 }
+
+// Linux key and button codes, as KWin's fake input takes them.
+constexpr char kPrintKey[] = "99";
+constexpr char kCopyChord[] = "29+46";  // Ctrl+C
+constexpr char kLeftButton[] = "272";
 
 class KWinCaptureTest : public testing::Test {
 protected:
@@ -159,19 +166,27 @@ protected:
         ASSERT_EQ(install.exitCode, 0) << install.output << install.errorOutput;
         // The test's own programs, where the session's user can run them.
         fs::create_directories(Tools());
-        for (const char* tool :
-             {"PMDS_KWIN_REFERENCE_SHOT", "PMDS_WAYLAND_PATTERN_WINDOW", "PMDS_PATTERN_WINDOW"})
+        for (const char* tool : {"PMDS_KWIN_REFERENCE_SHOT", "PMDS_KWIN_FAKE_INPUT",
+                                 "PMDS_WAYLAND_PATTERN_WINDOW", "PMDS_PATTERN_WINDOW"})
             fs::copy_file(Variable(tool), Tools() / fs::path(Variable(tool)).filename());
         // The same program at a path that no desktop file names.
         fs::copy_file(Program(), Tools() / "unlisted-screenshot");
-        WriteDesktopFile(*prefix_ / "share/applications/pmds-kwin-reference-shot.desktop",
-                         (Tools() / "pmds-kwin-reference-shot").string());
+        const fs::path applications = *prefix_ / "share/applications";
+        WriteDesktopFile(applications / "pmds-kwin-reference-shot.desktop",
+                         Tool("pmds-kwin-reference-shot"),
+                         "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2");
+        WriteDesktopFile(applications / "pmds-kwin-fake-input.desktop",
+                         Tool("pmds-kwin-fake-input"),
+                         "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input");
         RunCommand({"chmod", "-R", "a+rX", prefix_->string()});
 
-        session_ = new KWinTestSession({1280, 800, {(*prefix_ / "share").string()}});
+        // New windows go to the top left corner, out of the way of the program's window
+        // in the middle and of the X11 window, which asks for its place.
+        session_ = new KWinTestSession(
+            {1280, 800, {(*prefix_ / "share").string()}, "[Windows]\nPlacement=ZeroCornered\n"});
         ASSERT_TRUE(session_->Up()) << session_->Failure();
         x11Window_ = new ChildProcess(
-            session_->Inside({(Tools() / "pmds-pattern-window").string(), "40", "60",
+            session_->Inside({(Tools() / "pmds-pattern-window").string(), "900", "540",
                               std::to_string(kX11Width), std::to_string(kX11Height)}));
         std::optional<Shot> shot;
         ASSERT_TRUE(WaitUntil(
@@ -199,6 +214,13 @@ protected:
     }
 
     static fs::path Tools() { return *prefix_ / "test-tools"; }
+    static std::string Tool(const std::string& name) { return (Tools() / name).string(); }
+    static void Input(const std::vector<std::string>& steps) {
+        std::vector<std::string> argv{Tool("pmds-kwin-fake-input")};
+        argv.insert(argv.end(), steps.begin(), steps.end());
+        const CommandResult input = session_->Run(argv);
+        ASSERT_EQ(input.exitCode, 0) << input.errorOutput;
+    }
     static fs::path Program() { return *prefix_ / "bin/pelimond-screenshot"; }
     static fs::path Output(const std::string& name) { return fs::path(session_->Folder()) / name; }
 
@@ -272,6 +294,50 @@ TEST_F(KWinCaptureTest, WithoutItsDesktopFileKWinRefusesAndTheCommandSaysSoWithN
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errorOutput.find("desktop file"), std::string::npos) << run.errorOutput;
     EXPECT_FALSE(fs::exists(file));
+}
+
+// PrintScreen pressed while the native window has the focus reaches the running program
+// through the GlobalShortcuts portal; its picture, copied with Ctrl+C, reaches a Wayland
+// client's clipboard.
+TEST_F(KWinCaptureTest, PrintScreenFillsTheWindowAndCopyReachesWlPaste) {
+    ChildProcess program(session_->Inside({Program().string()}));
+    const std::vector<std::string> askKeys{"gdbus",
+                                           "call",
+                                           "--session",
+                                           "-d",
+                                           "org.kde.kglobalaccel",
+                                           "-o",
+                                           "/component/pelimond_screenshot",
+                                           "-m",
+                                           "org.kde.kglobalaccel.Component.allShortcutInfos"};
+    ASSERT_TRUE(WaitUntil(
+        [&] { return session_->Run(askKeys).output.find("[16777225]") != std::string::npos; }, 20s))
+        << "Print never reached the program's shortcuts: " << session_->Run(askKeys).output;
+    const std::optional<Shot> before = ReferenceShot();
+    ASSERT_TRUE(before);
+    const auto native = FindPattern(*before, kNativeWidth, kNativeHeight);
+    ASSERT_TRUE(native) << "the program's window covers the native window";
+    // A click on the native window's title bar gives it the focus.
+    Input({"move", std::to_string(native->first + 10), std::to_string(native->second - 10), "click",
+           kLeftButton});
+    Input({"keys", kPrintKey});
+
+    const fs::path pasted = Output("pasted.png");
+    const std::vector<std::string> paste{"sh", "-c",
+                                         "wl-paste --type image/png > " + pasted.string()};
+    std::optional<std::pair<int, int>> found;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            Input({"keys", kCopyChord});
+            if (session_->Run(paste, 5s).exitCode != 0) return false;
+            const Shot shot = ShotOfPng(pasted);
+            return shot.width == 1280 && shot.height == 800 &&
+                   (found = FindPattern(shot, kNativeWidth, kNativeHeight));
+        },
+        20s))
+        << "no desktop picture reached the clipboard";
+    EXPECT_EQ(found, native);
+    program.Stop();
 }
 
 }  // namespace

@@ -35,9 +35,12 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-// The session's own script: tells the test its environment, then lives until told to end,
-// and KWin ends with it.
+// The session's own script: tells the bus and the test its environment, then lives until
+// told to end, and KWin ends with it.
 constexpr char kSessionScript[] = R"sh(#!/bin/sh
+# the services the bus starts (the portals) reach the display too
+dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY XAUTHORITY XDG_CURRENT_DESKTOP \
+  XDG_SESSION_TYPE XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_DATA_DIRS
 env | grep -E '^(WAYLAND_DISPLAY|DISPLAY|XAUTHORITY|DBUS_SESSION_BUS_ADDRESS)=' > "$XDG_RUNTIME_DIR/env.part"
 mv "$XDG_RUNTIME_DIR/env.part" "$XDG_RUNTIME_DIR/env"
 while [ ! -e "$XDG_RUNTIME_DIR/stop" ]; do sleep 0.1; done
@@ -83,6 +86,7 @@ void KWinTestSession::Start(const Options& options) {
     // Debian's kwin_wayland carries a file capability that a container's bounding set can
     // lack, and then it cannot run at all; a copy carries none.
     fs::copy_file("/usr/bin/kwin_wayland", runtime_ + "/kwin_wayland");
+    std::ofstream(runtime_ + "/config/kwinrc") << options.kwinConfig;
     const std::string script = runtime_ + "/session.sh";
     std::ofstream(script) << kSessionScript;
     fs::permissions(script, fs::perms::owner_all);

@@ -17,6 +17,8 @@ public:
         int height = 800;
         // Folders put before /usr/share in XDG_DATA_DIRS, where KWin finds desktop files.
         std::vector<std::string> dataFolders;
+        // The session's kwinrc, such as "[Windows]\nPlacement=ZeroCornered\n".
+        std::string kwinConfig;
     };
 
     explicit KWinTestSession(const Options& options);
