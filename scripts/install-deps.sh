@@ -16,11 +16,15 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db
   python3 util-linux procps
-  # KDE Plasma's Wayland desktop: the headless KWin the KWin tests run (with XWayland and
-  # kbuildsycoca5 for the desktop files), KWin's portal for the global shortcuts, and Qt's
-  # Wayland plugin for the native test client
-  kwin-wayland xwayland libkf5service-bin dbus xdg-desktop-portal xdg-desktop-portal-kde
-  qt6-wayland wl-clipboard
+  # Wayland: the headless sessions of the tests (sway, KWin, GNOME Shell with XWayland,
+  # PipeWire and a private bus) and sway's tools: grim captures, wtype types, foot is a
+  # native client, wl-clipboard reads the clipboard
+  sway xwayland grim wtype foot wl-clipboard pipewire pipewire-bin dbus-daemon dbus-bin
+  kwin-wayland gnome-shell libglib2.0-bin qt6-wayland
+  # KDE Plasma: kbuildsycoca5 makes KWin read the desktop files that grant its services,
+  # KDE's portal gives the global shortcuts, KWin's fake input drives the tests
+  libkf5service-bin xdg-desktop-portal xdg-desktop-portal-kde
+  plasma-wayland-protocols libwayland-dev libwayland-bin
 )
 
 missing=()

@@ -164,9 +164,11 @@ private:
             return WithMode(CommandLine::Mode::ShowVersion);
         if (!seen_[static_cast<size_t>(Option::Capture)])
             return UsageError("--capture screen|window|active is missing");
-        if (!seen_[static_cast<size_t>(Option::Output)])
-            return UsageError("--output FILE is missing");
-        return WithMode(CommandLine::Mode::Capture);
+        if (seen_[static_cast<size_t>(Option::Output)]) return WithMode(CommandLine::Mode::Capture);
+        // The running instance takes no delay: a delay is for a file of the command's own.
+        if (seen_[static_cast<size_t>(Option::Delay)])
+            return UsageError("--output FILE is missing: --delay needs it");
+        return WithMode(CommandLine::Mode::HandOverCapture);
     }
 
     const std::vector<std::string_view>& arguments_;
@@ -189,6 +191,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
 std::string UsageText() {
     return "Usage: pelimond-screenshot [minimized]\n"
            "       pelimond-screenshot --capture screen|window|active --output FILE [--delay MS]\n"
+           "       pelimond-screenshot --capture screen|window|active\n"
            "\n"
            "Without options, starts Pelimond Screen Shot (hidden in the notification area\n"
            "with \"minimized\"), or brings its running window to the front.\n"
@@ -196,7 +199,9 @@ std::string UsageText() {
            "  --capture screen   capture the whole desktop\n"
            "  --capture window   capture a window you click on (the right button cancels)\n"
            "  --capture active   capture the window in front\n"
-           "  --output FILE      write the picture to FILE: .png, .jpg, .jpeg or .bmp\n"
+           "  --output FILE      write the picture to FILE: .png, .jpg, .jpeg or .bmp;\n"
+           "                     without it the running window captures, as its hotkey\n"
+           "                     does (it starts when it does not run): for key bindings\n"
            "  --delay MS         wait MS milliseconds before the shot (after the click\n"
            "                     of a window capture)\n"
            "  --help             show this text\n"

@@ -45,12 +45,24 @@ void HotkeyDispatch::registerHotkeys() {
 
 void HotkeyDispatch::dispatch(uint32_t identifier) {
     // No chord has the identifier 0: it stands for the chords not yet registered.
-    if (identifier == 0 || commands_.captureRunning()) return;
-    CloseOpenMenus();
+    if (identifier == 0) return;
     if (identifier == screenHotkey_)
-        commands_.captureScreen();
+        run(Command::CaptureScreen);
     else if (identifier == windowHotkey_)
-        commands_.captureWindow();
+        run(Command::CaptureWindow);
     else if (identifier == currentWindowHotkey_)
-        commands_.captureCurrentWindow();
+        run(Command::CaptureCurrentWindow);
+}
+
+void HotkeyDispatch::run(Command command) {
+    if (commands_.captureRunning()) return;
+    CloseOpenMenus();
+    switch (command) {
+        case Command::CaptureScreen:
+            return commands_.captureScreen();
+        case Command::CaptureWindow:
+            return commands_.captureWindow();
+        case Command::CaptureCurrentWindow:
+            return commands_.captureCurrentWindow();
+    }
 }

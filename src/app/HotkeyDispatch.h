@@ -25,8 +25,12 @@ public:
     // Takes the three chords and receives their presses. A chord that another program
     // holds is silently absent; the commands stay on the menu and the buttons.
     void registerHotkeys();  // RegisterHotkeys
+    enum class Command { CaptureScreen, CaptureWindow, CaptureCurrentWindow };
     // Runs the command of a pressed chord's identifier, once any open menu is closed.
     void dispatch(uint32_t identifier);  // WMHotkey
+    // Runs a hotkey's command as its press would: a desktop that binds the key itself
+    // hands the press over through a second start.
+    void run(Command command);
 
     // The identifiers of the three chords (ScreenHotkeyAtom, WindowHotkeyAtom and
     // CurrentWindowHotkeyAtom); 0 until they are registered.

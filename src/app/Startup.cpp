@@ -4,12 +4,14 @@
 #include "app/CaptureCommandLine.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/WindowVisibility.h"
 #include "output/commands/HandOffCommands.h"
 #include "platform/HandOverChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/MemoryPolicy.h"
 #include "platform/Platform.h"
 
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -25,10 +27,39 @@ constexpr char kWindowInstance[] = "pelimond-screenshot";
 constexpr std::chrono::seconds kHandOverTimeout{5};
 constexpr int kUsageErrorCode = 2;
 
+// What the window does for a second start's request.
+void Carry(MainWindow& form, HandOverRequest request) {
+    using Command = HotkeyDispatch::Command;
+    switch (request) {
+        case HandOverRequest::Show:
+            return form.visibility().showRequested(true);
+        case HandOverRequest::CaptureScreen:
+            return form.hotkeyDispatch().run(Command::CaptureScreen);
+        case HandOverRequest::CaptureWindow:
+            return form.hotkeyDispatch().run(Command::CaptureWindow);
+        case HandOverRequest::CaptureActive:
+            return form.hotkeyDispatch().run(Command::CaptureCurrentWindow);
+    }
+}
+
+HandOverRequest RequestOf(CommandLine::CaptureKind kind) {
+    switch (kind) {
+        case CommandLine::CaptureKind::Screen:
+            return HandOverRequest::CaptureScreen;
+        case CommandLine::CaptureKind::Window:
+            return HandOverRequest::CaptureWindow;
+        case CommandLine::CaptureKind::Active:
+            break;
+    }
+    return HandOverRequest::CaptureActive;
+}
+
 // Runs the application with the lock held; errors that reach here are shown and
 // the run ends normally. The arguments are the program's, never the toolkit's: its
-// options (-display, -platform ...) would go around the checks of start-up.
-void RunMainWindow(char* programPath, const std::string& folder, bool startMinimized) {
+// options (-display, -platform ...) would go around the checks of start-up. A first
+// request other than Show is carried out once the window has first been shown.
+void RunMainWindow(char* programPath, const std::string& folder, bool startMinimized,
+                   HandOverRequest firstRequest) {
     int toolkitArgc = 1;
     char* toolkitArgv[] = {programPath, nullptr};
     Application application(toolkitArgc, toolkitArgv);
@@ -40,8 +71,14 @@ void RunMainWindow(char* programPath, const std::string& folder, bool startMinim
         MainWindow form(*platform);
         platform->desktop->SetWindowClass(form.NativeWindow(), kWindowInstance, kWindowClass);
         form.visibility().setStartedMinimized(startMinimized);
-        QObject::connect(&handOver, &HandOverServer::ShowRequested, &form,
-                         [&form] { form.visibility().showRequested(true); });
+        QObject::connect(&handOver, &HandOverServer::Requested, &form,
+                         [&form](HandOverRequest request) { Carry(form, request); });
+        if (firstRequest != HandOverRequest::Show)
+            QObject::connect(
+                &form.visibility(), &WindowVisibility::firstShown, &form, [&form, firstRequest] {
+                    QTimer::singleShot(0, &form,
+                                       [&form, firstRequest] { Carry(form, firstRequest); });
+                });
         // Something that is not a socket, and that we may not remove, can hold the name.
         if (!listening)
             std::fprintf(stderr, "pelimond-screenshot: a second start cannot reach this one: %s\n",
@@ -55,8 +92,9 @@ void RunMainWindow(char* programPath, const std::string& folder, bool startMinim
     }
 }
 
-// The program with its main window, one instance per user.
-int RunProgram(char* programPath, bool startMinimized) {
+// The program with its main window, one instance per user: a second start hands its
+// request to the first.
+int RunProgram(char* programPath, bool startMinimized, HandOverRequest request) {
     std::string folder;
     std::optional<InstanceLock> lock;
     try {
@@ -67,9 +105,13 @@ int RunProgram(char* programPath, bool startMinimized) {
         return 1;
     }
     if (!lock) {
-        if (SendShowMessage(folder, kInstanceName, kHandOverTimeout) != HandOverResult::Handled)
+        const bool handled = SendHandOverRequest(folder, kInstanceName, request,
+                                                 kHandOverTimeout) == HandOverResult::Handled;
+        if (!handled)
             std::fputs("pelimond-screenshot: the running instance did not answer\n", stderr);
-        return 1;
+        // A second start of the program itself ends as it always did; a capture handed
+        // over says whether it reached the instance.
+        return request != HandOverRequest::Show && handled ? 0 : 1;
     }
     // Without a display Qt would end the process with a message of its own.
     if (const auto problem = PreparePlatform()) {
@@ -77,7 +119,7 @@ int RunProgram(char* programPath, bool startMinimized) {
         return 1;
     }
     HandOffCommands::RemoveLeftOvers();
-    RunMainWindow(programPath, folder, startMinimized);
+    RunMainWindow(programPath, folder, startMinimized, request);
     return 0;
 }
 
@@ -88,7 +130,9 @@ int RunPelimondScreenShot(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
     switch (line.mode) {
         case CommandLine::Mode::RunProgram:
-            return RunProgram(argv[0], line.startMinimized);
+            return RunProgram(argv[0], line.startMinimized, HandOverRequest::Show);
+        case CommandLine::Mode::HandOverCapture:
+            return RunProgram(argv[0], false, RequestOf(line.capture));
         case CommandLine::Mode::Capture:
             return RunCaptureCommand(line, argv[0]);
         case CommandLine::Mode::ShowHelp:

@@ -19,8 +19,8 @@ public:
     // Runs a pick to its end while the program's events go on; ends early, cancelled,
     // when the program quits. A pick asked for while one runs (from a hotkey handled
     // during the pick) is refused as cancelled and the running one goes on.
-    PickOutcome Pick();                                // PickWindow
-    bool Running() const { return hint_ != nullptr; }  // PickRunning
+    PickOutcome Pick();                        // PickWindow
+    bool Running() const { return running_; }  // PickRunning
     // The hint of the running pick; null when none runs.
     WindowSelectHint* Hint() const { return hint_.get(); }
 
@@ -37,4 +37,5 @@ private:
     QEventLoop* loop_ = nullptr;
     PickOutcome outcome_;
     bool ended_ = false;  // PickDone
+    bool running_ = false;
 };

@@ -59,8 +59,9 @@ QPoint HintCornerPosition(int corner, const Rect& primaryScreen, QSize hintSize)
                   primaryScreen.Bottom - hintSize.height() - kCornerMargin);
 }
 
-WindowSelectHint::WindowSelectHint(const Desktop& desktop)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+WindowSelectHint::WindowSelectHint(const Desktop& desktop, bool aboveOverlay)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           (aboveOverlay ? Qt::BypassWindowManagerHint : Qt::WindowFlags())),
       desktop_(desktop) {
     setObjectName("frmWindowSelectHint");
     setFixedSize(kClientSize);

@@ -14,7 +14,8 @@ class QTimer;
 class WindowSelectHint : public QWidget {  // TfrmWindowSelectHint
     Q_OBJECT
 public:
-    explicit WindowSelectHint(const Desktop& desktop);
+    // Above a pick's overlay the hint stands out of the window manager's stacking.
+    explicit WindowSelectHint(const Desktop& desktop, bool aboveOverlay = false);
 
     // The title of the window under the pointer; "None" until the pointer moves.
     QLabel* TitleLabel() const { return title_; }

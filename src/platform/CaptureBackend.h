@@ -16,6 +16,8 @@ enum class CaptureMode {
     PickedWindow,        // a window the user clicks
     HoveredWindowTitle,  // while picking, the title of the window under the pointer
     HideOwnWindow,       // our own window stays out of the picture when hidden first
+    PickOverlay,         // a pick runs in a window of ours over the whole desktop: the hint
+                         // must stand above it, out of the window manager's stacking
 };
 
 // Takes pictures of the desktop and its windows the way one kind of desktop allows.
@@ -48,5 +50,6 @@ public:
 
     // Starts a pick that reports to the listener until the session is destroyed. Null
     // when no pick can be had now, for example while another program holds the pointer.
+    // The listener may hear the outcome before this returns.
     virtual std::unique_ptr<PickSession> StartPick(PickListener& listener) = 0;
 };

@@ -42,7 +42,9 @@ GrabbingCaptureBackend::GrabbingCaptureBackend(WindowSystem& windows, ScreenSour
                                                PointerGrabber& pointer)
     : windows_(windows), screen_(screen), pointer_(pointer) {}
 
-bool GrabbingCaptureBackend::Offers(CaptureMode) const { return true; }
+bool GrabbingCaptureBackend::Offers(CaptureMode mode) const {
+    return mode != CaptureMode::PickOverlay;  // the pointer grab picks
+}
 
 void GrabbingCaptureBackend::Settle(std::chrono::milliseconds time) { screen_.Settle(time); }
 

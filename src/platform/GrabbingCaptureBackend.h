@@ -7,8 +7,8 @@
 
 // The capture back end of a desktop whose windows can be listed and whose screen any
 // program may read, with a pointer a program can hold for itself, as on X11: every
-// mode is offered and every request completes at once. Works on the services it is
-// given, which outlive it.
+// mode is offered (a pick holds the pointer, it needs no overlay) and every request
+// completes at once. Works on the services it is given, which outlive it.
 class GrabbingCaptureBackend : public CaptureBackend {
 public:
     GrabbingCaptureBackend(WindowSystem& windows, ScreenSource& screen, PointerGrabber& pointer);

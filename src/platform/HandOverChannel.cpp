@@ -142,8 +142,9 @@ void HandOverServer::Adopt(int fd) {
 
 void HandOverServer::ReadMessage(QLocalSocket* client) {
     // Looks at no more than one byte past the message, whatever the client sends.
-    const qint64 enough = static_cast<qint64>(std::strlen(kShowWindowMessage)) + 1;
-    switch (ClassifyHandOverMessage(client->peek(enough).toStdString())) {
+    const qint64 enough = static_cast<qint64>(LongestHandOverMessage()) + 1;
+    const std::string received = client->peek(enough).toStdString();
+    switch (ClassifyHandOverMessage(received)) {
         case MessageState::Incomplete:
             return;
         case MessageState::Invalid:
@@ -151,7 +152,7 @@ void HandOverServer::ReadMessage(QLocalSocket* client) {
             return;
         case MessageState::Complete:
             client->readAll();
-            emit ShowRequested();
+            emit Requested(HandOverRequestOf(received));
             client->write(kHandledReply);
             client->flush();
             client->disconnectFromServer();
@@ -159,15 +160,16 @@ void HandOverServer::ReadMessage(QLocalSocket* client) {
     }
 }
 
-HandOverResult SendShowMessage(const std::string& folder, const std::string& name,
-                               std::chrono::milliseconds timeout) {
+HandOverResult SendHandOverRequest(const std::string& folder, const std::string& name,
+                                   HandOverRequest request, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     const auto address = AddressOf(SocketPath(folder, name));
     if (!address) return HandOverResult::NoInstance;
     const FileDescriptor fd(ConnectBefore(*address, deadline));
     if (fd.Get() < 0) return HandOverResult::NoInstance;
-    const size_t length = std::strlen(kShowWindowMessage);
-    if (send(fd.Get(), kShowWindowMessage, length, MSG_NOSIGNAL) != static_cast<ssize_t>(length))
+    const char* message = HandOverMessageOf(request);
+    const size_t length = std::strlen(message);
+    if (send(fd.Get(), message, length, MSG_NOSIGNAL) != static_cast<ssize_t>(length))
         return HandOverResult::NoAnswer;
 
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

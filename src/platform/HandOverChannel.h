@@ -12,8 +12,9 @@ class QSocketNotifier;
 
 // The running instance's end of the hand-over: a local socket in the user's runtime
 // folder. Only connections from processes of the same user are heard; each sends
-// one message, which is answered once the instance has handled it. When the process runs
-// out of descriptors the socket keeps listening and accepting resumes once some are free.
+// one message (HandOverMessage.h), which is answered once the instance has handled it. When the
+// process runs out of descriptors the socket keeps listening and accepting resumes once some are
+// free.
 class HandOverServer : public QObject {
     Q_OBJECT
 public:
@@ -27,8 +28,8 @@ public:
     std::string ListenError() const;
 
 signals:
-    // A second start asked the instance to show its window.
-    void ShowRequested();
+    // A second start asked the instance to show its window or to capture.
+    void Requested(HandOverRequest request);
 
 private:
     void Accept();
@@ -44,8 +45,8 @@ private:
 
 enum class HandOverResult { Handled, NoInstance, NoAnswer };
 
-// The second start's end: sends the show message and waits for the answer, as long
-// as the time-out allows. A socket that is missing or not yet listened on is tried
+// The second start's end: sends the request's message and waits for the answer, as
+// long as the time-out allows. A socket that is missing or not yet listened on is tried
 // again within that time, since the instance that holds the lock may still be starting.
-HandOverResult SendShowMessage(const std::string& folder, const std::string& name,
-                               std::chrono::milliseconds timeout);
+HandOverResult SendHandOverRequest(const std::string& folder, const std::string& name,
+                                   HandOverRequest request, std::chrono::milliseconds timeout);

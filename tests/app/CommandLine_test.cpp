@@ -27,6 +27,12 @@ CommandLine ExpectedCapture(Kind kind, std::string path, Format format,
     return line;
 }
 
+CommandLine ExpectedHandOver(Kind kind) {
+    CommandLine line = Expected(Mode::HandOverCapture);
+    line.capture = kind;
+    return line;
+}
+
 struct ValidCase {
     const char* name;
     std::vector<std::string_view> arguments;
@@ -40,8 +46,9 @@ TEST_P(ValidArguments, SelectTheModeAndItsSettings) {
     const CommandLine line = ParseCommandLine(GetParam().arguments);
     ASSERT_EQ(line.mode, expected.mode) << line.error;
     EXPECT_EQ(line.startMinimized, expected.startMinimized);
-    if (expected.mode != Mode::Capture) return;
+    if (expected.mode != Mode::Capture && expected.mode != Mode::HandOverCapture) return;
     EXPECT_EQ(line.capture, expected.capture);
+    if (expected.mode == Mode::HandOverCapture) return;
     EXPECT_EQ(line.outputPath, expected.outputPath);
     EXPECT_EQ(line.format, expected.format);
     EXPECT_EQ(line.delay, expected.delay);
@@ -51,6 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, ValidArguments,
     testing::Values(
         ValidCase{"NoArguments", {}, Expected(Mode::RunProgram)},
+        ValidCase{"ScreenWithoutOutputGoesToTheInstance",
+                  {"--capture", "screen"},
+                  ExpectedHandOver(Kind::Screen)},
+        ValidCase{"WindowWithoutOutputGoesToTheInstance",
+                  {"--capture=window"},
+                  ExpectedHandOver(Kind::Window)},
+        ValidCase{"ActiveWithoutOutputGoesToTheInstance",
+                  {"--capture", "active"},
+                  ExpectedHandOver(Kind::Active)},
         ValidCase{"Minimized", {"minimized"}, Expected(Mode::RunProgram, true)},
         ValidCase{
             "MinimizedThenOthers", {"minimized", "x", "-y"}, Expected(Mode::RunProgram, true)},
@@ -117,7 +133,8 @@ TEST_P(WrongArguments, AreAUsageErrorThatSaysWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, WrongArguments,
     testing::Values(
-        ErrorCase{"OutputMissing", {"--capture", "screen"}, "--output"},
+        ErrorCase{
+            "OutputMissingForTheDelay", {"--capture", "screen", "--delay", "100"}, "--output"},
         ErrorCase{"CaptureMissing", {"--output", "a.png"}, "--capture"},
         ErrorCase{"UnknownKind", {"--capture", "region", "--output", "a.png"}, "\"region\""},
         ErrorCase{"KindIsCaseSensitive", {"--capture", "Screen", "--output", "a.png"}, "Screen"},

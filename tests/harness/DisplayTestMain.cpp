@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     setenv("DISPLAY", session->Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     unsetenv("WAYLAND_DISPLAY");
+    unsetenv("XDG_SESSION_TYPE");
     int result;
     {
         QApplication app(argc, argv);

@@ -116,7 +116,7 @@ TEST(UserRuntimeFolder, AMissingTmpdirGivesTheSameFolderAsTheHandOffFolder) {
     EXPECT_EQ(UserRuntimeFolder(), TemporaryFolder() + "/pelimond-" + std::to_string(getuid()));
 }
 
-TEST(HandOverMessage, OnlyTheShowMessageIsAccepted) {
+TEST(HandOverMessage, OnlyTheKnownMessagesAreAccepted) {
     struct Row {
         std::string bytes;
         MessageState state;
@@ -131,8 +131,32 @@ TEST(HandOverMessage, OnlyTheShowMessageIsAccepted) {
         EXPECT_EQ(ClassifyHandOverMessage(row.bytes), row.state) << row.bytes.substr(0, 10);
 }
 
+TEST(HandOverMessage, EachRequestHasOneMessageThatNamesItBack) {
+    struct Row {
+        HandOverRequest request;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {HandOverRequest::Show, "show\n"},
+        {HandOverRequest::CaptureScreen, "capture screen\n"},
+        {HandOverRequest::CaptureWindow, "capture window\n"},
+        {HandOverRequest::CaptureActive, "capture active\n"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(HandOverMessageOf(row.request), row.bytes);
+        EXPECT_EQ(ClassifyHandOverMessage(row.bytes), MessageState::Complete) << row.bytes;
+        EXPECT_EQ(HandOverRequestOf(row.bytes), row.request) << row.bytes;
+        EXPECT_EQ(ClassifyHandOverMessage(row.bytes.substr(0, row.bytes.size() - 1)),
+                  MessageState::Incomplete)
+            << row.bytes;
+    }
+    EXPECT_EQ(ClassifyHandOverMessage("capture all\n"), MessageState::Invalid);
+    EXPECT_EQ(ClassifyHandOverMessage("capture screen\nshow\n"), MessageState::Invalid);
+}
+
 TEST(HandOverMessage, NoInstanceWhenNobodyListens) {
     PrivateFolder folder;
-    EXPECT_EQ(SendShowMessage(folder.Path(), "PelimondScreenShot", std::chrono::milliseconds(500)),
+    EXPECT_EQ(SendHandOverRequest(folder.Path(), "PelimondScreenShot", HandOverRequest::Show,
+                                  std::chrono::milliseconds(500)),
               HandOverResult::NoInstance);
 }

@@ -3,10 +3,10 @@
 #include "platform/wayland/KWinFramePicture.h"
 #include "platform/wayland/KWinScript.h"
 #include "platform/wayland/KWinWindowList.h"
+#include "platform/wayland/OverlayPick.h"
+#include "platform/wayland/OwnWindowsSettle.h"
 
-#include <QCoreApplication>
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -22,11 +22,7 @@ constexpr char kNoWindowListMessage[] =
 
 bool KWinCaptureBackend::Offers(CaptureMode) const { return true; }
 
-void KWinCaptureBackend::Settle(std::chrono::milliseconds time) {
-    // Sends what our windows asked of the compositor (a hide) before the others repaint.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    std::this_thread::sleep_for(time);
-}
+void KWinCaptureBackend::Settle(std::chrono::milliseconds time) { SettleOwnWindows(time); }
 
 void KWinCaptureBackend::CaptureDesktop(CaptureDone done) { done(shot_.Workspace()); }
 
@@ -74,7 +70,21 @@ void KWinCaptureBackend::ActivateWindow(const WindowTarget& window) {
                         .arg(KWinScript::Literal(uuid)));
 }
 
-std::unique_ptr<PickSession> KWinCaptureBackend::StartPick(PickListener&) { return nullptr; }
+// Over a shot of the desktop frozen at the start, the windows KWin lists (ours left out).
+// The pick's window is then captured as the screen shows it after the raise, not cut from
+// the frozen shot: what the window shows when picked is what the user asked for, and a
+// window that changed or moved meanwhile is caught as it is.
+std::unique_ptr<PickSession> KWinCaptureBackend::StartPick(PickListener& listener) {
+    const std::optional<KWinWindowList> list = KWinWindowList::Fetch();
+    CaptureResult frozen = shot_.Workspace();
+    if (!list || frozen.outcome != CaptureResult::Outcome::Captured) return nullptr;
+    std::vector<PickCandidate> candidates;
+    for (const KWinWindow& window : list->windows)
+        if (!window.ours)
+            candidates.push_back({window.caption, window.frame, TargetOfWindow(window.uuid)});
+    return std::make_unique<OverlayPick>(std::move(frozen.picture), list->desktop,
+                                         std::move(candidates), DesktopTarget(), listener);
+}
 
 WindowTarget KWinCaptureBackend::TargetOfWindow(const QString& uuid) const {
     auto known = std::find(uuids_.begin(), uuids_.end(), uuid);

@@ -1,11 +1,11 @@
 // The program on a headless KWin (KDE Plasma's compositor) with XWayland: captures through
 // KWin's screen shot service, held against KWin's own shot of the same moment, with a
 // native Wayland window and an X11 window showing known patterns. The program is
-// installed into a prefix the session's XDG_DATA_DIRS names, as a user's installation
-// is, so that KWin finds the desktop file that grants the service.
-#include "KWinTestSession.h"
+// installed into a prefix, as a user's installation is, and its desktop file, which grants
+// the service, into the session's data folder, where KWin finds it.
 #include "LibpngReference.h"
 #include "TestPictures.h"
+#include "WaylandSession.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -157,7 +157,7 @@ constexpr char kLeftButton[] = "272";
 class KWinCaptureTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!fs::exists("/usr/bin/kwin_wayland")) GTEST_SKIP() << "kwin_wayland is not installed";
+        PMDS_REQUIRE_COMPOSITOR(WaylandSession::Compositor::KWin);
         prefix_ = new fs::path(MakeSharedFolder());
         const CommandResult install =
             RunCommand({Variable("PMDS_CMAKE"), "--install", Variable("PMDS_BUILD_DIR"), "--prefix",
@@ -178,16 +178,24 @@ protected:
         WriteDesktopFile(applications / "pmds-kwin-fake-input.desktop",
                          Tool("pmds-kwin-fake-input"),
                          "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input");
-        RunCommand({"chmod", "-R", "a+rX", prefix_->string()});
-
         // New windows go to the top left corner, out of the way of the program's window
         // in the middle and of the X11 window, which asks for its place.
-        session_ = new KWinTestSession(
-            {1280, 800, {(*prefix_ / "share").string()}, "[Windows]\nPlacement=ZeroCornered\n"});
-        ASSERT_TRUE(session_->Up()) << session_->Failure();
+        std::ofstream(*prefix_ / "kwinrc") << "[Windows]\nPlacement=ZeroCornered\n";
+        RunCommand({"chmod", "-R", "a+rX", prefix_->string()});
+
+        WaylandSession::Options options;
+        options.compositor = WaylandSession::Compositor::KWin;
+        options.width = 1280;
+        options.height = 800;
+        for (const auto& file : fs::directory_iterator(applications))
+            options.desktopFiles.push_back(file.path());
+        options.kwinConfig = (*prefix_ / "kwinrc").string();
+        session_ = new WaylandSession(options);
+        // KWin reads the desktop files that grant its services from the service cache.
+        ASSERT_EQ(session_->Run({"kbuildsycoca5", "--noincremental"}, 60s).exitCode, 0);
         x11Window_ = new ChildProcess(
-            session_->Inside({(Tools() / "pmds-pattern-window").string(), "900", "540",
-                              std::to_string(kX11Width), std::to_string(kX11Height)}));
+            session_->InSession({(Tools() / "pmds-pattern-window").string(), "900", "540",
+                                 std::to_string(kX11Width), std::to_string(kX11Height)}));
         std::optional<Shot> shot;
         ASSERT_TRUE(WaitUntil(
             [&] { return (shot = ReferenceShot()) && FindPattern(*shot, kX11Width, kX11Height); },
@@ -195,8 +203,8 @@ protected:
             << "the X11 window never showed its pattern";
         // Shown last, the native window has the focus.
         nativeWindow_ = new ChildProcess(
-            session_->Inside({(Tools() / "pmds-wayland-pattern-window").string(), kNativeTitle,
-                              std::to_string(kNativeWidth), std::to_string(kNativeHeight)}));
+            session_->InSession({(Tools() / "pmds-wayland-pattern-window").string(), kNativeTitle,
+                                 std::to_string(kNativeWidth), std::to_string(kNativeHeight)}));
         ASSERT_TRUE(WaitUntil(
             [&] {
                 return (shot = ReferenceShot()) && FindPattern(*shot, kNativeWidth, kNativeHeight);
@@ -222,7 +230,9 @@ protected:
         ASSERT_EQ(input.exitCode, 0) << input.errorOutput;
     }
     static fs::path Program() { return *prefix_ / "bin/pelimond-screenshot"; }
-    static fs::path Output(const std::string& name) { return fs::path(session_->Folder()) / name; }
+    static fs::path Output(const std::string& name) {
+        return fs::path(session_->WorkFolder()) / name;
+    }
 
     static std::optional<Shot> ReferenceShot() {
         const fs::path file = Output("reference.raw");
@@ -237,13 +247,13 @@ protected:
         return session_->Run({program.string(), "--capture", kind, "--output", output.string()});
     }
 
-    static KWinTestSession* session_;
+    static WaylandSession* session_;
     static fs::path* prefix_;
     static ChildProcess* x11Window_;
     static ChildProcess* nativeWindow_;
 };
 
-KWinTestSession* KWinCaptureTest::session_ = nullptr;
+WaylandSession* KWinCaptureTest::session_ = nullptr;
 fs::path* KWinCaptureTest::prefix_ = nullptr;
 ChildProcess* KWinCaptureTest::x11Window_ = nullptr;
 ChildProcess* KWinCaptureTest::nativeWindow_ = nullptr;
@@ -300,7 +310,7 @@ TEST_F(KWinCaptureTest, WithoutItsDesktopFileKWinRefusesAndTheCommandSaysSoWithN
 // through the GlobalShortcuts portal; its picture, copied with Ctrl+C, reaches a Wayland
 // client's clipboard.
 TEST_F(KWinCaptureTest, PrintScreenFillsTheWindowAndCopyReachesWlPaste) {
-    ChildProcess program(session_->Inside({Program().string()}));
+    ChildProcess program(session_->InSession({Program().string()}));
     const std::vector<std::string> askKeys{"gdbus",
                                            "call",
                                            "--session",

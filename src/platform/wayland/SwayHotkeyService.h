@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/HotkeyService.h"
+#include "platform/wayland/SwayIpc.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The hotkeys on sway: a binding made at run time (swaymsg's bindsym) whose command
+// starts this program with --capture and no output file, which hands the capture to the
+// running instance over the hand-over socket. A chord that the user's configuration
+// binds stays its own; the bindings made here are removed when the service goes.
+class SwayHotkeyService : public HotkeyService {
+public:
+    // `program` is the path of the executable the bindings run.
+    SwayHotkeyService(SwayIpc ipc, std::string program);
+    ~SwayHotkeyService() override;
+    SwayHotkeyService(const SwayHotkeyService&) = delete;
+    SwayHotkeyService& operator=(const SwayHotkeyService&) = delete;
+
+    uint32_t AddAtom(const std::string& name) override;
+    bool Register(uint32_t identifier, HotkeyModifier modifier, HotkeyKey key) override;
+    // The presses come as hand-over requests, never through a handler.
+    void SetHandler(Handler handler) override;
+    void DiscardPending() override;
+
+private:
+    SwayIpc ipc_;
+    std::string program_;
+    std::vector<std::string> atoms_;        // the name of identifier i + 1
+    std::vector<std::string> boundChords_;  // made by us, removed at the end
+};
