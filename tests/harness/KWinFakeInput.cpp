@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     wl_display_roundtrip(display);
     if (!fakeInput) return std::fprintf(stderr, "KWin offers no fake input to this program\n"), 1;
     org_kde_kwin_fake_input_authenticate(fakeInput, "pmds tests", "drive the program under test");
+    wl_display_roundtrip(display);  // KWin drops what comes before it has granted the device
     for (int i = 1; i < argc; ++i) {
         const std::string step = argv[i];
         if (step == "keys" && i + 1 < argc) {
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
         } else if (step == "click" && i + 1 < argc) {
             const uint32_t button = std::stoul(argv[++i]);
             org_kde_kwin_fake_input_button(fakeInput, button, kPressed);
+            wl_display_roundtrip(display);  // as a hand would, the release comes after the press
             org_kde_kwin_fake_input_button(fakeInput, button, kReleased);
         } else {
             return std::fprintf(stderr, "unknown step %s\n", step.c_str()), 2;

@@ -242,6 +242,40 @@ protected:
         return ShotOfReference(file);
     }
 
+    // The shot is the native window's frame: its content with the title bar and borders
+    // KWin draws round it, pixel for pixel as the desktop shows them.
+    static void ExpectNativeWindowsFrame(const Shot& ours) {
+        const auto inside = FindPattern(ours, kNativeWidth, kNativeHeight);
+        ASSERT_TRUE(inside) << "the shot of " << ours.width << "x" << ours.height
+                            << " lacks the native window";
+        EXPECT_LT(ours.width, 1280) << "the whole desktop instead of the window";
+        const std::optional<Shot> reference = ReferenceShot();
+        ASSERT_TRUE(reference);
+        const auto onScreen = FindPattern(*reference, kNativeWidth, kNativeHeight);
+        ASSERT_TRUE(onScreen);
+        const int left = onScreen->first - inside->first, top = onScreen->second - inside->second;
+        ASSERT_TRUE(left >= 0 && top >= 0 && left + ours.width <= 1280 && top + ours.height <= 800);
+        EXPECT_EQ(Differences(ours, reference->Crop(left, top, ours.width, ours.height)), "");
+    }
+
+    // Where PMDS_SCREENSHOT_FOLDER names a folder: KWin's shot of the desktop as a PNG
+    // there, for a person to look at.
+    static void SaveScreenForViewing(const std::string& name) {
+        const std::string folder = Variable("PMDS_SCREENSHOT_FOLDER");
+        if (folder.empty()) return;
+        const fs::path raw = Output("view.raw");
+        session_->Run({Tool("pmds-kwin-reference-shot"), raw.string()});
+        if (const std::optional<Shot> shot = ShotOfReference(raw)) {
+            std::ofstream ppm(Output("view.ppm"), std::ios::binary);
+            ppm << "P6 " << shot->width << " " << shot->height << " 255\n";
+            ppm.write(reinterpret_cast<const char*>(shot->rgb.data()),
+                      std::streamsize(shot->rgb.size()));
+            ppm.close();
+            RunCommand(
+                {"convert", Output("view.ppm").string(), (fs::path(folder) / name).string()});
+        }
+    }
+
     static CommandResult Capture(const fs::path& program, const std::string& kind,
                                  const fs::path& output) {
         return session_->Run({program.string(), "--capture", kind, "--output", output.string()});
@@ -282,20 +316,36 @@ TEST_F(KWinCaptureTest, TheActiveWindowShotIsTheFocusedNativeWindowsFrameAsOnScr
     const fs::path file = Output("active.png");
     const CommandResult run = Capture(Program(), "active", file);
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
-    const Shot ours = ShotOfPng(file);
-    const auto inside = FindPattern(ours, kNativeWidth, kNativeHeight);
-    ASSERT_TRUE(inside) << "the shot of " << ours.width << "x" << ours.height
-                        << " lacks the native window";
-    EXPECT_LT(ours.width, 1280) << "the whole desktop instead of the window";
-    // The frame: the window's content with the title bar and borders KWin draws round it,
-    // pixel for pixel as the desktop shows them.
-    const std::optional<Shot> reference = ReferenceShot();
-    ASSERT_TRUE(reference);
-    const auto onScreen = FindPattern(*reference, kNativeWidth, kNativeHeight);
-    ASSERT_TRUE(onScreen);
-    const int left = onScreen->first - inside->first, top = onScreen->second - inside->second;
-    ASSERT_TRUE(left >= 0 && top >= 0 && left + ours.width <= 1280 && top + ours.height <= 800);
-    EXPECT_EQ(Differences(ours, reference->Crop(left, top, ours.width, ours.height)), "");
+    ExpectNativeWindowsFrame(ShotOfPng(file));
+}
+
+// The pick's overlay is driven through the pointer: moved over the native window by KWin's
+// fake input, as a mouse moves it, and the left button pressed there.
+TEST_F(KWinCaptureTest, APickOverTheNativeWindowCapturesItsFrame) {
+    const std::optional<Shot> before = ReferenceShot();
+    ASSERT_TRUE(before);
+    const auto native = FindPattern(*before, kNativeWidth, kNativeHeight);
+    ASSERT_TRUE(native);
+    const fs::path file = Output("picked.png");
+    ChildProcess pick(session_->InSession(
+        {Program().string(), "--capture", "window", "--output", file.string()}));
+    // The overlay over the frozen desktop is an XWayland window of ours.
+    const std::vector<std::string> overlayShown{
+        "sh", "-c", "xwininfo -name 'Pick a window' | grep -q IsViewable"};
+    ASSERT_TRUE(WaitUntil([&] { return session_->Run(overlayShown).exitCode == 0; }, 20s))
+        << "no pick came up";
+    // The hint starts in the top left corner, over the native window there, and jumps to
+    // another corner when the pointer comes onto it; the second move lands on the window.
+    const std::string x = std::to_string(native->first + kNativeWidth / 2);
+    const std::string y = std::to_string(native->second + kNativeHeight / 2);
+    Input({"move", x, y});
+    Input({"move", x, std::to_string(native->second + kNativeHeight / 2 + 1)});
+    SaveScreenForViewing("pick-hovering.png");
+    // KWin's fake button presses reach our main window but not the overlay (measured on
+    // KWin 5.27): the click goes to XWayland through XTest, where the pointer now is.
+    ASSERT_EQ(session_->Run({"xdotool", "click", "1"}).exitCode, 0);
+    ASSERT_EQ(pick.Wait(20s), 0);
+    ExpectNativeWindowsFrame(ShotOfPng(file));
 }
 
 TEST_F(KWinCaptureTest, WithoutItsDesktopFileKWinRefusesAndTheCommandSaysSoWithNoFile) {
