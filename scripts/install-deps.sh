@@ -19,12 +19,12 @@ packages=(
   # Wayland: the headless sessions of the tests (sway, KWin, GNOME Shell with XWayland,
   # PipeWire and a private bus) and sway's tools: grim captures, wtype types, foot is a
   # native client, wl-clipboard reads the clipboard
-  sway xwayland grim wtype foot wl-clipboard pipewire pipewire-bin dbus-daemon dbus-bin
+  sway xwayland grim wtype foot wl-clipboard pipewire pipewire-bin dbus-daemon dbus-bin libwayland-dev
   kwin-wayland gnome-shell libglib2.0-bin qt6-wayland
   # KDE Plasma: kbuildsycoca5 makes KWin read the desktop files that grant its services,
   # KDE's portal gives the global shortcuts, KWin's fake input drives the tests
   libkf5service-bin xdg-desktop-portal xdg-desktop-portal-kde
-  plasma-wayland-protocols libwayland-dev libwayland-bin
+  plasma-wayland-protocols libwayland-bin
 )
 
 missing=()

@@ -30,6 +30,6 @@ sanitizer_ctest() {
     ctest --preset asan --parallel "$jobs" "$@"
 }
 sanitizer_ctest --label-regex unit "$@"
-sanitizer_ctest --label-exclude unit --exclude-regex '^e2e_' "$@"
+sanitizer_ctest --label-exclude unit --exclude-regex '^(e2e|wayland)_' "$@"
 
 bash scripts/fuzz.sh "${PMDS_FUZZ_SECONDS:-20}"

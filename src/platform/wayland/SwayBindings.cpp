@@ -38,7 +38,7 @@ std::string CanonicalChord(const std::string& chord) {
     std::sort(modifiers.begin(), modifiers.end());
     std::string canonical;
     for (const auto& modifier : modifiers) canonical += modifier + "+";
-    return canonical + parts.back();
+    return canonical + Lowercase(parts.back());  // sway reads key names in any case
 }
 
 std::string Substituted(std::string text, const std::map<std::string, std::string>& variables) {
