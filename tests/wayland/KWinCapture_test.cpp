@@ -6,6 +6,7 @@
 #include "LibpngReference.h"
 #include "TestPictures.h"
 #include "WaylandSession.h"
+#include "core/Rect.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -40,6 +41,7 @@ struct Shot {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
 
+    friend bool operator==(const Shot&, const Shot&) = default;
     const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
     Shot Crop(int left, int top, int w, int h) const {
         Shot part{w, h, {}};
@@ -178,9 +180,10 @@ protected:
         WriteDesktopFile(applications / "pmds-kwin-fake-input.desktop",
                          Tool("pmds-kwin-fake-input"),
                          "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input");
-        // New windows go to the top left corner, out of the way of the program's window
-        // in the middle and of the X11 window, which asks for its place.
-        std::ofstream(*prefix_ / "kwinrc") << "[Windows]\nPlacement=ZeroCornered\n";
+        // New windows go under the pointer: the native one top right, out of the way of
+        // the hint's corner, of the program's window in the middle and of the X11 window,
+        // which asks for its place.
+        std::ofstream(*prefix_ / "kwinrc") << "[Windows]\nPlacement=UnderMouse\n";
         RunCommand({"chmod", "-R", "a+rX", prefix_->string()});
 
         WaylandSession::Options options;
@@ -202,6 +205,7 @@ protected:
             20s))
             << "the X11 window never showed its pattern";
         // Shown last, the native window has the focus.
+        Input({"move", "1000", "200"});
         nativeWindow_ = new ChildProcess(
             session_->InSession({(Tools() / "pmds-wayland-pattern-window").string(), kNativeTitle,
                                  std::to_string(kNativeWidth), std::to_string(kNativeHeight)}));
@@ -334,12 +338,38 @@ TEST_F(KWinCaptureTest, APickOverTheNativeWindowCapturesItsFrame) {
         "sh", "-c", "xwininfo -name 'Pick a window' | grep -q IsViewable"};
     ASSERT_TRUE(WaitUntil([&] { return session_->Run(overlayShown).exitCode == 0; }, 20s))
         << "no pick came up";
-    // The hint starts in the top left corner, over the native window there, and jumps to
-    // another corner when the pointer comes onto it; the second move lands on the window.
-    const std::string x = std::to_string(native->first + kNativeWidth / 2);
-    const std::string y = std::to_string(native->second + kNativeHeight / 2);
-    Input({"move", x, y});
-    Input({"move", x, std::to_string(native->second + kNativeHeight / 2 + 1)});
+    // Moves the pointer to a window's middle and waits until the hint's title area shows
+    // what `shows` accepts; gives that picture. The pointer moves a pixel at each try: a
+    // surface mapped under a resting pointer hears of it only at its next motion.
+    const Rect hintTitle{18, 40, 230, 120};
+    auto titleArea = [&] {
+        const std::optional<Shot> now = ReferenceShot();
+        return now ? now->Crop(hintTitle.Left, hintTitle.Top, int(hintTitle.Width()),
+                               int(hintTitle.Height()))
+                   : Shot{};
+    };
+    auto hintOver = [&](std::pair<int, int> content, int width, int height, const auto& shows) {
+        Shot title;
+        int nudge = 0;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                nudge ^= 1;
+                Input({"move", std::to_string(content.first + width / 2 + nudge),
+                       std::to_string(content.second + height / 2)});
+                return shows(title = titleArea());
+            },
+            10s));
+        return title;
+    };
+    const Shot none = titleArea();
+    const auto x11 = FindPattern(*before, kX11Width, kX11Height);
+    ASSERT_TRUE(x11);
+    const Shot overX11 =
+        hintOver(*x11, kX11Width, kX11Height, [&](const Shot& t) { return !(t == none); });
+    const Shot overNative = hintOver(*native, kNativeWidth, kNativeHeight, [&](const Shot& t) {
+        return !(t == overX11) && !(t == none);
+    });
+    EXPECT_FALSE(overNative == overX11) << "another title over the native window";
     SaveScreenForViewing("pick-hovering.png");
     // KWin's fake button presses reach our main window but not the overlay (measured on
     // KWin 5.27): the click goes to XWayland through XTest, where the pointer now is.
