@@ -31,6 +31,10 @@ packages=(
   # tests' remote-desktop input and reference shots
   xdg-desktop-portal xdg-desktop-portal-gnome gnome-settings-daemon
   gnome-shell-extension-appindicator python3-gi
+  # KDE Plasma: kbuildsycoca5 makes KWin read the desktop files that grant its services,
+  # KDE's portal gives the global shortcuts, KWin's fake input drives the tests
+  libkf5service-bin xdg-desktop-portal xdg-desktop-portal-kde
+  plasma-wayland-protocols libwayland-bin
 )
 
 missing=()

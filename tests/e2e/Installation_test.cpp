@@ -87,7 +87,8 @@ protected:
         stage_ = nullptr;
     }
 
-    static fs::path Prefix() { return fs::path(stage_->Path()) / "usr"; }
+    static std::string Stage() { return stage_->Path(); }
+    static fs::path Prefix() { return fs::path(Stage()) / "usr"; }
     static fs::path ProgramFolder() { return Prefix() / "lib/pelimond-screenshot"; }
     static fs::path DesktopFile() {
         return Prefix() / "share/applications" / (std::string(kAppId) + ".desktop");
@@ -119,13 +120,16 @@ TEST_F(InstallationTest, TheMenuEntryStartsTheProgramWhoseWindowMatchesItsStartu
     EXPECT_EQ(validation.exitCode, 0) << validation.output << validation.errorOutput;
     EXPECT_EQ(entry.at("Categories"), "Utility;Graphics;");
     EXPECT_EQ(entry.at("Type"), "Application");
+    // KWin grants its screen shot service by the entry whose Exec= leads to the program
+    // itself; it looks no command up on a PATH.
     const std::string exec = entry.at("Exec");
-    ASSERT_EQ(exec.find_first_of(" %"), std::string::npos) << "a bare command: " << exec;
+    EXPECT_EQ(exec, "/usr/bin/pelimond-screenshot");
+    EXPECT_EQ(entry.at("X-KDE-DBUS-Restricted-Interfaces"), "org.kde.KWin.ScreenShot2");
 
-    // As a menu would: the command found on the PATH of an installed system.
-    ChildProcess started({"env", "PATH=" + (Prefix() / "bin").string() + ":/usr/bin:/bin",
-                          "DISPLAY=" + desktop.Display(), "XDG_RUNTIME_DIR=" + runtime.Path(),
-                          "QT_QPA_PLATFORM=xcb", exec});
+    // As a menu would, with the installed system's root at the stage.
+    ChildProcess started({"env", "DISPLAY=" + desktop.Display(),
+                          "XDG_RUNTIME_DIR=" + runtime.Path(), "QT_QPA_PLATFORM=xcb",
+                          Stage() + exec});
     const auto window = desktop.WaitForWindowByClass("^" + entry.at("StartupWMClass") + "$", 10s);
     ASSERT_TRUE(window) << "no window of class " << entry.at("StartupWMClass");
 

@@ -1,3 +1,4 @@
+#include "platform/wayland/KWinBackend.h"
 #include "platform/wayland/PortalBackend.h"
 #include "platform/wayland/SwayBackend.h"
 #include "platform/wayland/UnavailableCaptureBackend.h"
@@ -6,6 +7,7 @@
 std::vector<WaylandBackendProbe> WaylandBackendProbes() {
     return {
         SwayBackendProbe(),
+        KWinBackendProbe(),
         PortalBackendProbe(),
     };
 }
