@@ -7,7 +7,13 @@
 
 PictureDocument::PictureDocument() : picture_([this] { emit changed(); }) {}
 
-void PictureDocument::TakePicture(Bitmap32&& picture) { picture_ = std::move(picture); }
+void PictureDocument::TakePicture(Bitmap32&& picture) {
+    Bitmap32 replaced = std::move(static_cast<Bitmap32&>(picture_));
+    picture_ = std::move(picture);
+    // Its copy, if the user may undo to it, is in the history: the next capture of this
+    // size can write into its memory.
+    Bitmap32::KeepMemoryForReuse(std::move(replaced));
+}
 
 void PictureDocument::PushUndo() {
     if (Empty()) return;

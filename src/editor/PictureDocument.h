@@ -25,7 +25,8 @@ public:
     ObservedBitmap& Picture() { return picture_; }
     const Bitmap32& Picture() const { return picture_; }
     bool Empty() const { return picture_.Empty(); }
-    // Takes a new picture over without copying its pixels.
+    // Takes a new picture over without copying its pixels; the memory of the one it
+    // replaces is kept for the next picture of that size (Bitmap32::KeepMemoryForReuse).
     void TakePicture(Bitmap32&& picture);
 
     // Stores a copy of the picture; an empty picture stores nothing.

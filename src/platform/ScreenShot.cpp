@@ -11,6 +11,6 @@ ScreenShot::ScreenShot(ScreenSource& source, const WindowSystem& windows, Window
 }
 
 void ScreenShot::Grab(ScreenSource& source) {
-    SetSize(area_.Width(), area_.Height());
+    SetSizeForOverwrite(area_.Width(), area_.Height());
     if (!Empty()) source.Grab(area_, *this);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -36,6 +37,27 @@ TEST(PictureDocument, TakesANewPictureOverWithoutCopyingAndAnnouncesIt) {
     EXPECT_EQ(document.Picture().Bits(), pixels) << "the same pixels, not a copy";
     EXPECT_EQ(document.Picture(), expected);
     EXPECT_EQ(seenWidth, 64) << "observers see the new picture when told";
+}
+
+TEST(PictureDocument, TheReplacedPictureIsMemoryForTheNextOfItsSize) {
+    // Memory that comes fresh from the system reads 0; kept memory still holds the
+    // replaced picture, so what a picture sized for overwrite holds tells which it got.
+    const Bitmap32 first = MakePatternPicture(800, 600);
+    PictureDocument document;
+    document.TakePicture(Bitmap32(first));
+    document.TakePicture(MakeScreenshotLikePicture(800, 600));
+    auto sizedForOverwrite = [](int width, int height) {
+        Bitmap32 picture;
+        picture.SetSizeForOverwrite(width, height);
+        return picture;
+    };
+    const Bitmap32 otherSize = sizedForOverwrite(600, 801);
+    EXPECT_EQ(otherSize.Pixel(599, 800), 0u) << "fresh memory";
+    Bitmap32 nextShot = sizedForOverwrite(600, 800);  // the same number of pixels
+    EXPECT_TRUE(std::equal(first.Bits(), first.Bits() + 800 * 600, nextShot.Bits()))
+        << "the next shot of that size writes into the replaced picture's memory";
+    const Bitmap32 oneMore = sizedForOverwrite(800, 600);
+    EXPECT_EQ(oneMore.Pixel(799, 599), 0u) << "the memory serves one picture only";
 }
 
 struct AnnouncementRow {
