@@ -1,7 +1,9 @@
-// Makes the screenshot-like test picture the root window's background on the display in
-// $DISPLAY, so that a capture of the whole screen meets desktop-like content:
-//   pmds-screenshot-like-wallpaper
+// Makes the screenshot-like test picture, or the picture of a PNG file of the screen's
+// size, the root window's background on the display in $DISPLAY, so that a capture of
+// the whole screen meets desktop-like content or a photograph:
+//   pmds-screenshot-like-wallpaper [PICTURE.png]
 // The background stays when the tool ends (the pixmap is kept by the server).
+#include "LibpngReference.h"
 #include "TestPictures.h"
 
 #include <xcb/xcb.h>
@@ -9,8 +11,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
-int main() {
+namespace {
+
+// The picture of a PNG file, if libpng reads it and it has the given size.
+std::optional<Bitmap32> PictureOfFile(const char* path, int width, int height) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
+    const DecodedPng png = DecodePngWithLibpng(bytes);
+    if (png.width != width || png.height != height) return std::nullopt;
+    Bitmap32 picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* rgb = &png.rgb[3 * (static_cast<size_t>(y) * width + x)];
+            picture.Pixel(x, y) = MakeColor32(rgb[0], rgb[1], rgb[2]);
+        }
+    return picture;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "pmds-screenshot-like-wallpaper: cannot open the display\n");
@@ -19,7 +44,13 @@ int main() {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const int width = screen->width_in_pixels;
     const int height = screen->height_in_pixels;
-    const Bitmap32 picture = MakeScreenshotLikePicture(width, height);
+    const std::optional<Bitmap32> picture =
+        argc > 1 ? PictureOfFile(argv[1], width, height) : MakeScreenshotLikePicture(width, height);
+    if (!picture) {
+        std::fprintf(stderr, "pmds-screenshot-like-wallpaper: %s is no PNG of %d x %d\n", argv[1],
+                     width, height);
+        return 1;
+    }
 
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
     xcb_create_pixmap(connection, screen->root_depth, pixmap, screen->root, width, height);
@@ -33,7 +64,7 @@ int main() {
         const int rows = std::min(rowsPerRequest, height - y);
         xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, rows, 0, y, 0,
                       screen->root_depth, static_cast<uint32_t>(rowBytes * rows),
-                      reinterpret_cast<const uint8_t*>(picture.Row(y)));
+                      reinterpret_cast<const uint8_t*>(picture->Row(y)));
     }
     xcb_change_window_attributes(connection, screen->root, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(connection, 0, screen->root, 0, 0, 0, 0);

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/ipc.h>
+#include <sys/resource.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <QApplication>
@@ -30,6 +31,28 @@ constexpr Rect kRoot{0, 0, kWidth, kHeight};
 
 xcb_connection_t* connection = nullptr;
 xcb_screen_t* screen = nullptr;
+
+long MinorFaultsSoFar() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Reports the page faults (minor: memory mapped in, nothing read from disk) of the
+// process per iteration: a capture whose picture needs fresh memory shows it here.
+class MinorFaultCounter {
+public:
+    explicit MinorFaultCounter(benchmark::State& state)
+        : state_(state), start_(MinorFaultsSoFar()) {}
+    ~MinorFaultCounter() {
+        state_.counters["minor_faults_per_iter"] = benchmark::Counter(
+            static_cast<double>(MinorFaultsSoFar() - start_), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& state_;
+    long start_;
+};
 
 // Puts a screenshot-like picture on the root window, as its background.
 void PaintRoot() {
@@ -102,6 +125,7 @@ void BM_ScreenShot(benchmark::State& state) {
     X11ScreenSource source(connection, screen);
     FakeDesktop desktop;
     desktop.desktopRect = kRoot;
+    MinorFaultCounter faults(state);
     for (auto _ : state) {
         ScreenShot shot(source, desktop);
         benchmark::DoNotOptimize(shot.Bits());
@@ -138,6 +162,7 @@ void BM_CaptureScreenCommand(benchmark::State& state) {
     window.UseCapture(std::make_unique<UnwaitedCaptureBackend>());
     MainWindow& form = window.MakeWindow();
     if (!window.ShowWindow()) throw std::runtime_error("the main window was not shown");
+    MinorFaultCounter faults(state);
     for (auto _ : state) {
         form.Capture().CaptureScreen();
         form.PictureView()->repaint();
