@@ -9,10 +9,15 @@ PictureDocument::PictureDocument() : picture_([this] { emit changed(); }) {}
 
 void PictureDocument::TakePicture(Bitmap32&& picture) {
     Bitmap32 replaced = std::move(static_cast<Bitmap32&>(picture_));
+    if (std::exchange(keepForUndo_, false)) replaced = history_.PushTaking(std::move(replaced));
     picture_ = std::move(picture);
-    // Its copy, if the user may undo to it, is in the history: the next capture of this
-    // size can write into its memory.
+    // Whatever the user may undo to is in the history: the next capture of this size
+    // can write into the memory of what is left.
     Bitmap32::KeepMemoryForReuse(std::move(replaced));
+}
+
+void PictureDocument::SettleUndo() {
+    if (std::exchange(keepForUndo_, false)) PushUndo();
 }
 
 void PictureDocument::PushUndo() {

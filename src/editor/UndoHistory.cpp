@@ -29,6 +29,17 @@ void UndoHistory::Push(const Bitmap32& picture) {
     entries_.push_back(std::move(entry));
 }
 
+Bitmap32 UndoHistory::PushTaking(Bitmap32&& picture) {
+    Bitmap32 dropped;
+    if (picture.Empty()) return dropped;
+    if (Count() == kCapacity) {
+        dropped = std::move(entries_.front());
+        entries_.pop_front();
+    }
+    entries_.push_back(std::move(picture));
+    return dropped;
+}
+
 bool UndoHistory::Pop(Bitmap32& picture) {
     if (entries_.empty()) return false;
     picture = std::move(entries_.back());

@@ -60,6 +60,34 @@ TEST(PictureDocument, TheReplacedPictureIsMemoryForTheNextOfItsSize) {
     EXPECT_EQ(oneMore.Pixel(799, 599), 0u) << "the memory serves one picture only";
 }
 
+TEST(PictureDocument, APictureKeptUntilReplacedGoesIntoTheHistoryWithoutACopy) {
+    PictureDocument document;
+    document.TakePicture(MakePatternPicture(64, 48));
+    const Color32* shown = document.Picture().Bits();
+    document.KeepForUndoWhenReplaced();
+    EXPECT_EQ(document.UndoCount(), 0) << "nothing stored before the new picture comes";
+    document.TakePicture(MakeScreenshotLikePicture(64, 48));
+    ASSERT_EQ(document.UndoCount(), 1);
+    document.SettleUndo();
+    EXPECT_EQ(document.UndoCount(), 1) << "stored once";
+    document.PopUndo();
+    EXPECT_EQ(document.Picture().Bits(), shown);
+    EXPECT_EQ(document.Picture(), MakePatternPicture(64, 48));
+}
+
+TEST(PictureDocument, APictureKeptButNeverReplacedIsStoredAsACopyWhenSettled) {
+    PictureDocument document;
+    document.TakePicture(MakePatternPicture(64, 48));
+    document.KeepForUndoWhenReplaced();
+    document.SettleUndo();  // the capture failed: the picture stays, and so does its copy
+    EXPECT_EQ(document.UndoCount(), 1);
+    EXPECT_EQ(document.Picture(), MakePatternPicture(64, 48));
+    document.TakePicture(MakeScreenshotLikePicture(64, 48));
+    EXPECT_EQ(document.UndoCount(), 1) << "settled: a later picture stores nothing";
+    document.PopUndo();
+    EXPECT_EQ(document.Picture(), MakePatternPicture(64, 48));
+}
+
 struct AnnouncementRow {
     const char* name;
     std::function<void(PictureDocument&)> operation;
