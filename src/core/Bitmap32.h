@@ -55,6 +55,8 @@ public:
     // pixels, which then needs no fresh memory (nothing to fault in, nothing to clear).
     // One picture's memory is kept at a time: keeping another frees the one before.
     static void KeepMemoryForReuse(Bitmap32&& picture);
+    // Frees the memory kept, if no picture took it.
+    static void ReleaseKeptMemory() { KeepMemoryForReuse(Bitmap32()); }
 
     void Fill(Color32 color);
     // Sets the alpha byte of every pixel to 255.

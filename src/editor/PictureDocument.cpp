@@ -9,15 +9,19 @@ PictureDocument::PictureDocument() : picture_([this] { emit changed(); }) {}
 
 void PictureDocument::TakePicture(Bitmap32&& picture) {
     Bitmap32 replaced = std::move(static_cast<Bitmap32&>(picture_));
-    if (std::exchange(keepForUndo_, false)) replaced = history_.PushTaking(std::move(replaced));
+    if (std::exchange(keepForUndo_, false)) history_.PushTaking(std::move(replaced));
     picture_ = std::move(picture);
-    // Whatever the user may undo to is in the history: the next capture of this size
-    // can write into the memory of what is left.
-    Bitmap32::KeepMemoryForReuse(std::move(replaced));
+    Bitmap32::ReleaseKeptMemory();  // lent to a picture of another size, it served none
+}
+
+void PictureDocument::KeepForUndoWhenReplaced() {
+    keepForUndo_ = true;
+    Bitmap32::KeepMemoryForReuse(history_.MakeRoom());
 }
 
 void PictureDocument::SettleUndo() {
     if (std::exchange(keepForUndo_, false)) PushUndo();
+    Bitmap32::ReleaseKeptMemory();
 }
 
 void PictureDocument::PushUndo() {

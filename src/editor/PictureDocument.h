@@ -25,16 +25,16 @@ public:
     ObservedBitmap& Picture() { return picture_; }
     const Bitmap32& Picture() const { return picture_; }
     bool Empty() const { return picture_.Empty(); }
-    // Takes a new picture over without copying its pixels; the memory of the one it
-    // replaces is kept for the next picture of that size (Bitmap32::KeepMemoryForReuse).
+    // Takes a new picture over without copying its pixels.
     void TakePicture(Bitmap32&& picture);
 
     // Stores a copy of the picture; an empty picture stores nothing.
     void PushUndo();
     // Stores the picture for undo once it is replaced: TakePicture moves it into the
-    // history instead of copying it first. SettleUndo ends the wait; if no picture came,
-    // it stores a copy as PushUndo does.
-    void KeepForUndoWhenReplaced() { keepForUndo_ = true; }
+    // history instead of copying it first. A full history drops its oldest entry at once
+    // and lends its memory to the next picture of that size (the capture's). SettleUndo
+    // ends the wait; if no picture came, it stores a copy as PushUndo does.
+    void KeepForUndoWhenReplaced();
     void SettleUndo();
     // Brings the newest stored picture back; nothing happens when none is stored.
     void PopUndo();

@@ -30,14 +30,18 @@ void UndoHistory::Push(const Bitmap32& picture) {
 }
 
 Bitmap32 UndoHistory::PushTaking(Bitmap32&& picture) {
-    Bitmap32 dropped;
-    if (picture.Empty()) return dropped;
-    if (Count() == kCapacity) {
-        dropped = std::move(entries_.front());
-        entries_.pop_front();
-    }
+    if (picture.Empty()) return Bitmap32();
+    Bitmap32 dropped = MakeRoom();
     entries_.push_back(std::move(picture));
     return dropped;
+}
+
+Bitmap32 UndoHistory::MakeRoom() {
+    Bitmap32 oldest;
+    if (Count() < kCapacity) return oldest;
+    oldest = std::move(entries_.front());
+    entries_.pop_front();
+    return oldest;
 }
 
 bool UndoHistory::Pop(Bitmap32& picture) {

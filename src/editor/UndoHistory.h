@@ -20,6 +20,9 @@ public:
     // when the history was full, so that its memory can serve again; otherwise an empty
     // picture. An empty picture stores nothing.
     Bitmap32 PushTaking(Bitmap32&& picture);
+    // When the history is full, removes the oldest entry and returns it; otherwise
+    // returns an empty picture. The next push then drops nothing.
+    Bitmap32 MakeRoom();
 
     // Moves the newest entry into the picture and removes it from the history. Returns
     // false, leaving the picture alone, when the history is empty.

@@ -39,25 +39,55 @@ TEST(PictureDocument, TakesANewPictureOverWithoutCopyingAndAnnouncesIt) {
     EXPECT_EQ(seenWidth, 64) << "observers see the new picture when told";
 }
 
-TEST(PictureDocument, TheReplacedPictureIsMemoryForTheNextOfItsSize) {
-    // Memory that comes fresh from the system reads 0; kept memory still holds the
-    // replaced picture, so what a picture sized for overwrite holds tells which it got.
-    const Bitmap32 first = MakePatternPicture(800, 600);
+// Memory that comes fresh from the system reads 0; lent memory still holds the entry it
+// was, so what a picture sized for overwrite holds tells which memory it got.
+Bitmap32 SizedForOverwrite(int width, int height) {
+    Bitmap32 picture;
+    picture.SetSizeForOverwrite(width, height);
+    return picture;
+}
+
+// A document whose full history holds `oldest` as its oldest entry.
+void FillHistory(PictureDocument& document, const Bitmap32& oldest) {
+    document.TakePicture(Bitmap32(oldest));
+    document.PushUndo();
+    document.TakePicture(MakeScreenshotLikePicture(oldest.Width(), oldest.Height()));
+    for (int i = 1; i < UndoHistory::kCapacity; ++i) document.PushUndo();
+    ASSERT_EQ(document.UndoCount(), UndoHistory::kCapacity);
+}
+
+TEST(PictureDocument, AFullHistoryLendsItsOldestEntryToTheNextCapture) {
+    const Bitmap32 oldest = MakePatternPicture(800, 600);
     PictureDocument document;
-    document.TakePicture(Bitmap32(first));
-    document.TakePicture(MakeScreenshotLikePicture(800, 600));
-    auto sizedForOverwrite = [](int width, int height) {
-        Bitmap32 picture;
-        picture.SetSizeForOverwrite(width, height);
-        return picture;
+    FillHistory(document, oldest);
+    document.KeepForUndoWhenReplaced();
+    Bitmap32 shot = SizedForOverwrite(600, 800);  // the same number of pixels
+    EXPECT_TRUE(std::equal(oldest.Bits(), oldest.Bits() + 800 * 600, shot.Bits()))
+        << "the shot writes into the memory of the entry the history drops";
+    EXPECT_EQ(SizedForOverwrite(800, 600).Pixel(799, 599), 0u) << "lent to one picture only";
+    document.TakePicture(std::move(shot));
+    EXPECT_EQ(document.UndoCount(), UndoHistory::kCapacity);
+}
+
+TEST(PictureDocument, MemoryLentToNoPictureIsFreedWhenTheCaptureEnds) {
+    struct Ending {
+        const char* name;
+        std::function<void(PictureDocument&)> end;
     };
-    const Bitmap32 otherSize = sizedForOverwrite(600, 801);
-    EXPECT_EQ(otherSize.Pixel(599, 800), 0u) << "fresh memory";
-    Bitmap32 nextShot = sizedForOverwrite(600, 800);  // the same number of pixels
-    EXPECT_TRUE(std::equal(first.Bits(), first.Bits() + 800 * 600, nextShot.Bits()))
-        << "the next shot of that size writes into the replaced picture's memory";
-    const Bitmap32 oneMore = sizedForOverwrite(800, 600);
-    EXPECT_EQ(oneMore.Pixel(799, 599), 0u) << "the memory serves one picture only";
+    for (const Ending& ending : {Ending{"a shot of another size",
+                                        [](PictureDocument& d) {
+                                            d.TakePicture(MakePatternPicture(30, 20));
+                                            d.SettleUndo();
+                                        }},
+                                 Ending{"no shot", [](PictureDocument& d) { d.SettleUndo(); }}}) {
+        SCOPED_TRACE(ending.name);
+        PictureDocument document;
+        FillHistory(document, MakePatternPicture(800, 600));
+        document.KeepForUndoWhenReplaced();
+        ending.end(document);
+        EXPECT_EQ(document.UndoCount(), UndoHistory::kCapacity);
+        EXPECT_EQ(SizedForOverwrite(800, 600).Pixel(799, 599), 0u) << "fresh memory";
+    }
 }
 
 TEST(PictureDocument, APictureKeptUntilReplacedGoesIntoTheHistoryWithoutACopy) {
