@@ -5,8 +5,10 @@
 #include "../tests/widget/MainWindowUnderTest.h"
 #include "TestPictures.h"
 #include "XSession.h"
+#include "editor/UndoHistory.h"
 #include "platform/FakeDesktop.h"
 #include "platform/GrabbingCaptureBackend.h"
+#include "platform/MemoryPolicy.h"
 #include "platform/ScreenShot.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11PointerGrab.h"
@@ -155,13 +157,18 @@ public:
     UnwaitedCaptureBackend() : GrabbingCaptureBackend(windows, screen, pointer) {}
 };
 
-// From the command to the picture painted in the view: hide, flush, undo copy, shot,
+// From the command to the picture painted in the view: hide, flush, undo, shot,
 // show, unroll, restore and one paint of the view.
 void BM_CaptureScreenCommand(benchmark::State& state) {
     MainWindowUnderTest window;
     window.UseCapture(std::make_unique<UnwaitedCaptureBackend>());
     MainWindow& form = window.MakeWindow();
     if (!window.ShowWindow()) throw std::runtime_error("the main window was not shown");
+    // Measured once the undo history is full, as it is for the rest of a session.
+    for (int capture = 0; capture <= UndoHistory::kCapacity; ++capture) {
+        form.Capture().CaptureScreen();
+        form.PictureView()->repaint();
+    }
     MinorFaultCounter faults(state);
     for (auto _ : state) {
         form.Capture().CaptureScreen();
@@ -182,6 +189,7 @@ int main(int argc, char** argv) {
     XSession session(options);
     setenv("DISPLAY", session.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ReturnLargeBlocksToTheSystem();  // as the program does at its start
     QApplication application(argc, argv);
     connection = xcb_connect(session.Display().c_str(), nullptr);
     if (xcb_connection_has_error(connection)) throw std::runtime_error("no display");
