@@ -16,7 +16,7 @@ void PictureDocument::TakePicture(Bitmap32&& picture) {
 
 void PictureDocument::KeepForUndoWhenReplaced() {
     keepForUndo_ = true;
-    Bitmap32::KeepMemoryForReuse(history_.MakeRoom());
+    if (!Empty()) Bitmap32::KeepMemoryForReuse(history_.MakeRoom());  // an empty one stores none
 }
 
 void PictureDocument::SettleUndo() {

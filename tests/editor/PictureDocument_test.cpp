@@ -69,6 +69,18 @@ TEST(PictureDocument, AFullHistoryLendsItsOldestEntryToTheNextCapture) {
     EXPECT_EQ(document.UndoCount(), UndoHistory::kCapacity);
 }
 
+TEST(PictureDocument, AnEmptyPictureKeptForUndoCostsTheFullHistoryNoEntry) {
+    PictureDocument document;
+    FillHistory(document, MakePatternPicture(40, 30));
+    document.Picture().SetSize(0, 0);
+    document.KeepForUndoWhenReplaced();
+    document.TakePicture(MakePatternPicture(40, 30));
+    EXPECT_EQ(document.UndoCount(), UndoHistory::kCapacity);
+    for (int i = 1; i < UndoHistory::kCapacity; ++i) document.PopUndo();
+    document.PopUndo();
+    EXPECT_EQ(document.Picture(), MakePatternPicture(40, 30)) << "the oldest entry is still there";
+}
+
 TEST(PictureDocument, MemoryLentToNoPictureIsFreedWhenTheCaptureEnds) {
     struct Ending {
         const char* name;
