@@ -5,8 +5,10 @@
 #include "../tests/widget/MainWindowUnderTest.h"
 #include "TestPictures.h"
 #include "XSession.h"
+#include "editor/UndoHistory.h"
 #include "platform/FakeDesktop.h"
 #include "platform/GrabbingCaptureBackend.h"
+#include "platform/MemoryPolicy.h"
 #include "platform/ScreenShot.h"
 #include "platform/x11/X11PointerGrab.h"
 #include "platform/x11/X11ScreenSource.h"
@@ -14,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/ipc.h>
+#include <sys/resource.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <QApplication>
@@ -30,6 +33,28 @@ constexpr Rect kRoot{0, 0, kWidth, kHeight};
 
 xcb_connection_t* connection = nullptr;
 xcb_screen_t* screen = nullptr;
+
+long MinorFaultsSoFar() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Reports the page faults (minor: memory mapped in, nothing read from disk) of the
+// process per iteration: a capture whose picture needs fresh memory shows it here.
+class MinorFaultCounter {
+public:
+    explicit MinorFaultCounter(benchmark::State& state)
+        : state_(state), start_(MinorFaultsSoFar()) {}
+    ~MinorFaultCounter() {
+        state_.counters["minor_faults_per_iter"] = benchmark::Counter(
+            static_cast<double>(MinorFaultsSoFar() - start_), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& state_;
+    long start_;
+};
 
 // Puts a screenshot-like picture on the root window, as its background.
 void PaintRoot() {
@@ -102,6 +127,7 @@ void BM_ScreenShot(benchmark::State& state) {
     X11ScreenSource source(connection, screen);
     FakeDesktop desktop;
     desktop.desktopRect = kRoot;
+    MinorFaultCounter faults(state);
     for (auto _ : state) {
         ScreenShot shot(source, desktop);
         benchmark::DoNotOptimize(shot.Bits());
@@ -131,13 +157,19 @@ public:
     UnwaitedCaptureBackend() : GrabbingCaptureBackend(windows, screen, pointer) {}
 };
 
-// From the command to the picture painted in the view: hide, flush, undo copy, shot,
+// From the command to the picture painted in the view: hide, flush, undo, shot,
 // show, unroll, restore and one paint of the view.
 void BM_CaptureScreenCommand(benchmark::State& state) {
     MainWindowUnderTest window;
     window.UseCapture(std::make_unique<UnwaitedCaptureBackend>());
     MainWindow& form = window.MakeWindow();
     if (!window.ShowWindow()) throw std::runtime_error("the main window was not shown");
+    // Measured once the undo history is full, as it is for the rest of a session.
+    for (int capture = 0; capture <= UndoHistory::kCapacity; ++capture) {
+        form.Capture().CaptureScreen();
+        form.PictureView()->repaint();
+    }
+    MinorFaultCounter faults(state);
     for (auto _ : state) {
         form.Capture().CaptureScreen();
         form.PictureView()->repaint();
@@ -157,6 +189,7 @@ int main(int argc, char** argv) {
     XSession session(options);
     setenv("DISPLAY", session.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ReturnLargeBlocksToTheSystem();  // as the program does at its start
     QApplication application(argc, argv);
     connection = xcb_connect(session.Display().c_str(), nullptr);
     if (xcb_connection_has_error(connection)) throw std::runtime_error("no display");

@@ -8,11 +8,15 @@
 
 void MainWindowCaptureAdapter::HideForCapture() { window_.visibility().hideToTray(); }
 
-void MainWindowCaptureAdapter::ShowAfterCapture() { window_.visibility().restore(); }
+void MainWindowCaptureAdapter::ShowAfterCapture() {
+    window_.Document().SettleUndo();  // a capture that brought no picture keeps a copy
+    window_.visibility().restore();
+}
 
 QWindow& MainWindowCaptureAdapter::Window() { return window_.NativeWindow(); }
 
-void MainWindowCaptureAdapter::BeforeCapture() { window_.Document().PushUndo(); }
+// The shown picture goes into the history when the shot replaces it, without a copy.
+void MainWindowCaptureAdapter::BeforeCapture() { window_.Document().KeepForUndoWhenReplaced(); }
 
 void MainWindowCaptureAdapter::TakePicture(Bitmap32 picture) {
     window_.Document().TakePicture(std::move(picture));

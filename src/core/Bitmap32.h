@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PictureAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -44,7 +46,18 @@ public:
     Color32 Pixel(int x, int y) const { return Row(y)[x]; }
     size_t ByteCount() const { return pixels_.size() * sizeof(Color32); }
 
+    // Sizes the picture with every pixel 0, as the constructor does.
     void SetSize(int64_t width, int64_t height);
+    // Sizes the picture and leaves its pixels undefined, for a caller that writes every
+    // one of them next. Keeps the memory when the size stays the same.
+    void SetSizeForOverwrite(int64_t width, int64_t height);
+    // Keeps the picture's memory back for the next picture sized to the same number of
+    // pixels, which then needs no fresh memory (nothing to fault in, nothing to clear).
+    // One picture's memory is kept at a time: keeping another frees the one before.
+    static void KeepMemoryForReuse(Bitmap32&& picture);
+    // Frees the memory kept, if no picture took it.
+    static void ReleaseKeptMemory() { KeepMemoryForReuse(Bitmap32()); }
+
     void Fill(Color32 color);
     // Sets the alpha byte of every pixel to 255.
     void MakeOpaque();
@@ -52,7 +65,12 @@ public:
     friend bool operator==(const Bitmap32&, const Bitmap32&) = default;
 
 private:
+    using Pixels = std::vector<Color32, PictureAllocator<Color32>>;
+    // The kept memory if it holds `count` pixels; nothing otherwise.
+    static Pixels TakeKeptMemory(size_t count);
+    static Pixels& KeptMemory();
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<Color32> pixels_;
+    Pixels pixels_;
 };

@@ -7,7 +7,22 @@
 
 PictureDocument::PictureDocument() : picture_([this] { emit changed(); }) {}
 
-void PictureDocument::TakePicture(Bitmap32&& picture) { picture_ = std::move(picture); }
+void PictureDocument::TakePicture(Bitmap32&& picture) {
+    Bitmap32 replaced = std::move(static_cast<Bitmap32&>(picture_));
+    if (std::exchange(keepForUndo_, false)) history_.PushTaking(std::move(replaced));
+    picture_ = std::move(picture);
+    Bitmap32::ReleaseKeptMemory();  // lent to a picture of another size, it served none
+}
+
+void PictureDocument::KeepForUndoWhenReplaced() {
+    keepForUndo_ = true;
+    if (!Empty()) Bitmap32::KeepMemoryForReuse(history_.MakeRoom());  // an empty one stores none
+}
+
+void PictureDocument::SettleUndo() {
+    if (std::exchange(keepForUndo_, false)) PushUndo();
+    Bitmap32::ReleaseKeptMemory();
+}
 
 void PictureDocument::PushUndo() {
     if (Empty()) return;

@@ -30,6 +30,12 @@ public:
 
     // Stores a copy of the picture; an empty picture stores nothing.
     void PushUndo();
+    // Stores the picture for undo once it is replaced: TakePicture moves it into the
+    // history instead of copying it first. A full history drops its oldest entry at once
+    // and lends its memory to the next picture of that size (the capture's). SettleUndo
+    // ends the wait; if no picture came, it stores a copy as PushUndo does.
+    void KeepForUndoWhenReplaced();
+    void SettleUndo();
     // Brings the newest stored picture back; nothing happens when none is stored.
     void PopUndo();
     int UndoCount() const { return history_.Count(); }
@@ -85,6 +91,7 @@ signals:
 
 private:
     ObservedBitmap picture_;
+    bool keepForUndo_ = false;  // see KeepForUndoWhenReplaced
     ::UndoHistory history_;
     EditorState state_;
     bool shiftHeld_ = false;

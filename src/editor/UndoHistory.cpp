@@ -29,6 +29,21 @@ void UndoHistory::Push(const Bitmap32& picture) {
     entries_.push_back(std::move(entry));
 }
 
+Bitmap32 UndoHistory::PushTaking(Bitmap32&& picture) {
+    if (picture.Empty()) return Bitmap32();
+    Bitmap32 dropped = MakeRoom();
+    entries_.push_back(std::move(picture));
+    return dropped;
+}
+
+Bitmap32 UndoHistory::MakeRoom() {
+    Bitmap32 oldest;
+    if (Count() < kCapacity) return oldest;
+    oldest = std::move(entries_.front());
+    entries_.pop_front();
+    return oldest;
+}
+
 bool UndoHistory::Pop(Bitmap32& picture) {
     if (entries_.empty()) return false;
     picture = std::move(entries_.back());

@@ -1,6 +1,7 @@
 #include "output/PngEncoder.h"
 
 #include "core/Bitmap32.h"
+#include "core/UsableCpus.h"
 #include "output/AtomicFileWriter.h"
 #include "output/IdatChunk.h"
 #include "output/IendChunk.h"
@@ -9,9 +10,7 @@
 #include "output/PngError.h"
 #include "output/SaveError.h"
 
-#include <algorithm>
 #include <array>
-#include <thread>
 
 namespace {
 
@@ -28,7 +27,7 @@ void PngEncoder::SetMaxIdatSize(int32_t size) {
 
 unsigned PngEncoder::CompressionThreads() const {
     if (compressionThreads_ != 0) return compressionThreads_;
-    return std::max(1u, std::thread::hardware_concurrency());
+    return UsableCpus();
 }
 
 void PngEncoder::ClearChunks() { chunks_.clear(); }

@@ -19,9 +19,9 @@ enum class PngInterlaceMethod : uint8_t { None = 0, Adam7 = 1 };
 
 // Encodes a picture as a PNG file: 8-bit truecolour (RGB) without alpha, every row
 // filtered (Sub with the default filter set), one zlib stream at level 7 cut into IDAT
-// chunks of MaxIdatSize bytes. The stream is compressed in pieces on all cores (see
-// DeflateRowsInPieces); the bytes do not depend on the number of cores. Use: Assign
-// once, save once.
+// chunks of MaxIdatSize bytes. The stream is compressed in pieces on the CPUs the process may use
+// (see DeflateRowsInPieces); the bytes do not depend on the number of cores. Use: Assign once, save
+// once.
 //
 // Errors of the encoder throw PngError; the stream's own errors pass through.
 class PngEncoder {  // TPNGObject
@@ -49,7 +49,8 @@ public:
     // without any flush (slower, and a little smaller).
     size_t DeflatePieceSize() const { return deflatePieceSize_; }
     void SetDeflatePieceSize(size_t size) { deflatePieceSize_ = size; }
-    // Threads that compress pieces; 0 (the default) means one per core.
+    // Threads that compress pieces; 0 (the default) means one per CPU the process may
+    // use (UsableCpus). With one, the calling thread compresses them and no other starts.
     unsigned CompressionThreads() const;
     void SetCompressionThreads(unsigned threads) { compressionThreads_ = threads; }
 

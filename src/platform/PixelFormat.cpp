@@ -36,7 +36,17 @@ uint32_t ReadPixel(const uint8_t* p, int bytes, bool msbFirst) {
 }
 
 void ConvertNativeRgb32(const uint8_t* source, int width, Color32* target) {
-    for (int x = 0; x < width; ++x) {
+    // Four pixels a step, in one vector register: the loop runs at the speed of memory.
+    using FourPixels = uint32_t __attribute__((vector_size(16)));
+    constexpr FourPixels kOpaqueFour = {kOpaque, kOpaque, kOpaque, kOpaque};
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        FourPixels pixels;
+        std::memcpy(&pixels, source + 4 * x, sizeof pixels);
+        pixels |= kOpaqueFour;
+        std::memcpy(target + x, &pixels, sizeof pixels);
+    }
+    for (; x < width; ++x) {
         uint32_t pixel;
         std::memcpy(&pixel, source + 4 * x, 4);
         target[x] = pixel | kOpaque;

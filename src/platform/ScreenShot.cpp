@@ -11,7 +11,7 @@ ScreenShot::ScreenShot(ScreenSource& source, const WindowSystem& windows, Window
 }
 
 void ScreenShot::Grab(ScreenSource& source) {
-    SetSize(area_.Width(), area_.Height());
+    SetSizeForOverwrite(area_.Width(), area_.Height());
     if (!Empty()) source.Grab(area_, *this);
 }
 

@@ -11,8 +11,8 @@ public:
     virtual ~ScreenSource() = default;
 
     // Copies the area, in root coordinates, into the picture, which already has the
-    // area's size. Parts of the area that lie outside the screen come out black; every
-    // pixel is opaque.
+    // area's size and whose pixels may hold anything: every one is written. Parts of the
+    // area that lie outside the screen come out black; every pixel is opaque.
     virtual void Grab(const Rect& area, Bitmap32& picture) = 0;
 
     // Makes the display carry out everything the program has asked of it so far (a

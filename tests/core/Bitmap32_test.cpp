@@ -47,3 +47,40 @@ TEST(Bitmap32, SizesThatCannotBeHeldAreRefusedWithoutOverflow) {
     EXPECT_THROW(keep.SetSize(big, 3), PictureTooLarge);
     EXPECT_EQ(keep.Width(), 2) << "a refused resize leaves the picture as it was";
 }
+
+TEST(Bitmap32, SizingForOverwriteKeepsTheMemoryOfTheSameSize) {
+    Bitmap32 a(640, 480);
+    a.Pixel(3, 3) = MakeColor32(1, 2, 3);
+    const Color32* memory = a.Bits();
+    a.SetSizeForOverwrite(480, 640);
+    EXPECT_EQ(a.Bits(), memory);
+    EXPECT_EQ(a.Width(), 480);
+    EXPECT_EQ(a.Height(), 640);
+    a.SetSizeForOverwrite(2000, 2000);
+    EXPECT_EQ(a.Width(), 2000);
+    EXPECT_EQ(a.ByteCount(), size_t{2000} * 2000 * 4);
+}
+
+TEST(Bitmap32, SetSizeZeroesThePixelsAlsoWhenTheMemoryIsKept) {
+    for (const int side : {7, 1500}) {  // below and above the size of an own mapping
+        SCOPED_TRACE(side);
+        Bitmap32 a(side, side);
+        a.Fill(MakeColor32(9, 8, 7));
+        a.SetSize(side, side);
+        EXPECT_EQ(a, Bitmap32(side, side));
+    }
+}
+
+TEST(Bitmap32, LargePicturesHoldEveryPixelTheyAreGiven) {
+    // Pictures of a megabyte or more live in mappings of their own.
+    for (const int width : {511, 512, 1024, 3840}) {
+        SCOPED_TRACE(width);
+        Bitmap32 a;
+        a.SetSizeForOverwrite(width, 1000);
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) a.Pixel(x, y) = static_cast<Color32>(x * 7 + y);
+        const Bitmap32 copy = a;
+        EXPECT_EQ(copy, a);
+        EXPECT_EQ(copy.Pixel(width - 1, 999), static_cast<Color32>((width - 1) * 7 + 999));
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -36,6 +37,97 @@ TEST(PictureDocument, TakesANewPictureOverWithoutCopyingAndAnnouncesIt) {
     EXPECT_EQ(document.Picture().Bits(), pixels) << "the same pixels, not a copy";
     EXPECT_EQ(document.Picture(), expected);
     EXPECT_EQ(seenWidth, 64) << "observers see the new picture when told";
+}
+
+// Memory that comes fresh from the system reads 0; lent memory still holds the entry it
+// was, so what a picture sized for overwrite holds tells which memory it got.
+Bitmap32 SizedForOverwrite(int width, int height) {
+    Bitmap32 picture;
+    picture.SetSizeForOverwrite(width, height);
+    return picture;
+}
+
+// A document whose full history holds `oldest` as its oldest entry.
+void FillHistory(PictureDocument& document, const Bitmap32& oldest) {
+    document.TakePicture(Bitmap32(oldest));
+    document.PushUndo();
+    document.TakePicture(MakeScreenshotLikePicture(oldest.Width(), oldest.Height()));
+    for (int i = 1; i < UndoHistory::kCapacity; ++i) document.PushUndo();
+    ASSERT_EQ(document.UndoCount(), UndoHistory::kCapacity);
+}
+
+TEST(PictureDocument, AFullHistoryLendsItsOldestEntryToTheNextCapture) {
+    const Bitmap32 oldest = MakePatternPicture(800, 600);
+    PictureDocument document;
+    FillHistory(document, oldest);
+    document.KeepForUndoWhenReplaced();
+    Bitmap32 shot = SizedForOverwrite(600, 800);  // the same number of pixels
+    EXPECT_TRUE(std::equal(oldest.Bits(), oldest.Bits() + 800 * 600, shot.Bits()))
+        << "the shot writes into the memory of the entry the history drops";
+    EXPECT_EQ(SizedForOverwrite(800, 600).Pixel(799, 599), 0u) << "lent to one picture only";
+    document.TakePicture(std::move(shot));
+    EXPECT_EQ(document.UndoCount(), UndoHistory::kCapacity);
+}
+
+TEST(PictureDocument, AnEmptyPictureKeptForUndoCostsTheFullHistoryNoEntry) {
+    PictureDocument document;
+    FillHistory(document, MakePatternPicture(40, 30));
+    document.Picture().SetSize(0, 0);
+    document.KeepForUndoWhenReplaced();
+    document.TakePicture(MakePatternPicture(40, 30));
+    EXPECT_EQ(document.UndoCount(), UndoHistory::kCapacity);
+    for (int i = 1; i < UndoHistory::kCapacity; ++i) document.PopUndo();
+    document.PopUndo();
+    EXPECT_EQ(document.Picture(), MakePatternPicture(40, 30)) << "the oldest entry is still there";
+}
+
+TEST(PictureDocument, MemoryLentToNoPictureIsFreedWhenTheCaptureEnds) {
+    struct Ending {
+        const char* name;
+        std::function<void(PictureDocument&)> end;
+    };
+    for (const Ending& ending : {Ending{"a shot of another size",
+                                        [](PictureDocument& d) {
+                                            d.TakePicture(MakePatternPicture(30, 20));
+                                            d.SettleUndo();
+                                        }},
+                                 Ending{"no shot", [](PictureDocument& d) { d.SettleUndo(); }}}) {
+        SCOPED_TRACE(ending.name);
+        PictureDocument document;
+        FillHistory(document, MakePatternPicture(800, 600));
+        document.KeepForUndoWhenReplaced();
+        ending.end(document);
+        EXPECT_EQ(document.UndoCount(), UndoHistory::kCapacity);
+        EXPECT_EQ(SizedForOverwrite(800, 600).Pixel(799, 599), 0u) << "fresh memory";
+    }
+}
+
+TEST(PictureDocument, APictureKeptUntilReplacedGoesIntoTheHistoryWithoutACopy) {
+    PictureDocument document;
+    document.TakePicture(MakePatternPicture(64, 48));
+    const Color32* shown = document.Picture().Bits();
+    document.KeepForUndoWhenReplaced();
+    EXPECT_EQ(document.UndoCount(), 0) << "nothing stored before the new picture comes";
+    document.TakePicture(MakeScreenshotLikePicture(64, 48));
+    ASSERT_EQ(document.UndoCount(), 1);
+    document.SettleUndo();
+    EXPECT_EQ(document.UndoCount(), 1) << "stored once";
+    document.PopUndo();
+    EXPECT_EQ(document.Picture().Bits(), shown);
+    EXPECT_EQ(document.Picture(), MakePatternPicture(64, 48));
+}
+
+TEST(PictureDocument, APictureKeptButNeverReplacedIsStoredAsACopyWhenSettled) {
+    PictureDocument document;
+    document.TakePicture(MakePatternPicture(64, 48));
+    document.KeepForUndoWhenReplaced();
+    document.SettleUndo();  // the capture failed: the picture stays, and so does its copy
+    EXPECT_EQ(document.UndoCount(), 1);
+    EXPECT_EQ(document.Picture(), MakePatternPicture(64, 48));
+    document.TakePicture(MakeScreenshotLikePicture(64, 48));
+    EXPECT_EQ(document.UndoCount(), 1) << "settled: a later picture stores nothing";
+    document.PopUndo();
+    EXPECT_EQ(document.Picture(), MakePatternPicture(64, 48));
 }
 
 struct AnnouncementRow {

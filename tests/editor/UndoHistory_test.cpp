@@ -66,3 +66,24 @@ TEST(UndoHistory, PopRestoresSizeAsWellAsPixels) {
 }
 
 }  // namespace
+
+TEST(UndoHistory, AMovedPictureIsStoredWithoutACopyAndTheDroppedOneReturned) {
+    UndoHistory history;
+    std::vector<const Color32*> memory;
+    for (int i = 0; i < UndoHistory::kCapacity; ++i) {
+        Bitmap32 picture = MakePatternPicture(10 + i, 10);
+        memory.push_back(picture.Bits());
+        EXPECT_TRUE(history.PushTaking(std::move(picture)).Empty()) << "nothing dropped yet";
+    }
+    Bitmap32 sixth = MakePatternPicture(30, 10);
+    const Color32* sixthMemory = sixth.Bits();
+    const Bitmap32 dropped = history.PushTaking(std::move(sixth));
+    EXPECT_EQ(dropped.Bits(), memory[0]) << "the oldest comes back, to be reused";
+    EXPECT_EQ(dropped, MakePatternPicture(10, 10));
+    EXPECT_EQ(history.Count(), UndoHistory::kCapacity);
+    Bitmap32 restored;
+    ASSERT_TRUE(history.Pop(restored));
+    EXPECT_EQ(restored.Bits(), sixthMemory) << "stored as it was, not copied";
+    EXPECT_TRUE(history.PushTaking(Bitmap32()).Empty());
+    EXPECT_EQ(history.Count(), UndoHistory::kCapacity - 1) << "an empty picture stores nothing";
+}

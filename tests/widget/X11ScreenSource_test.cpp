@@ -15,6 +15,14 @@ namespace {
 
 constexpr Color32 kBlack = MakeColor32(0, 0, 0);
 
+// A picture sized for overwrite holds whatever its memory held: the grab must write
+// every pixel, the black ones outside the screen too.
+Bitmap32 UnwrittenPicture(int width, int height) {
+    Bitmap32 picture(width, height);
+    picture.Fill(MakeColor32(0x12, 0x34, 0x56, 0x00));
+    return picture;
+}
+
 struct ConnectionDeleter {
     void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
 };
@@ -90,13 +98,13 @@ TEST_P(X11ScreenSourceTest, ReadsTheWindowPixelExactlyAndBlackensWhatLiesOutside
     const Bitmap32 expected =
         row.depth == 16 ? CutTo565(MakePatternPicture(333, 211)) : MakePatternPicture(333, 211);
 
-    Bitmap32 inside(333, 211);
+    Bitmap32 inside = UnwrittenPicture(333, 211);
     source.Grab(Rect{40, 30, 40 + 333, 30 + 211}, inside);
     EXPECT_EQ(inside, expected);
     EXPECT_EQ(source.SharesMemory(), row.sharesMemory);
 
     // Hanging over the bottom-right corner of the 640 x 480 root by 10 and 7 pixels.
-    Bitmap32 corner(30, 20);
+    Bitmap32 corner = UnwrittenPicture(30, 20);
     source.Grab(Rect{620, 467, 650, 487}, corner);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x) {
@@ -108,17 +116,24 @@ TEST_P(X11ScreenSourceTest, ReadsTheWindowPixelExactlyAndBlackensWhatLiesOutside
         }
 
     // Over the top-left corner of the pattern window from outside the root.
-    Bitmap32 topLeft(60, 50);
+    Bitmap32 topLeft = UnwrittenPicture(60, 50);
     source.Grab(Rect{-10, -10, 50, 40}, topLeft);
-    EXPECT_EQ(topLeft.Pixel(0, 0), kBlack);
-    EXPECT_EQ(topLeft.Pixel(9, 9), kBlack);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x) {
+            if (x < 10 || y < 10) {
+                ASSERT_EQ(topLeft.Pixel(x, y), kBlack) << x << "," << y;
+            }
+            ASSERT_EQ(AlphaOf(topLeft.Pixel(x, y)), 255);
+        }
     EXPECT_EQ(topLeft.Pixel(50, 40), expected.Pixel(0, 0));
     EXPECT_EQ(topLeft.Pixel(59, 49), expected.Pixel(9, 9));
 
     // Wholly outside: black, and no request the server would refuse.
-    Bitmap32 beyond(5, 5);
+    Bitmap32 beyond = UnwrittenPicture(5, 5);
     source.Grab(Rect{700, 500, 705, 505}, beyond);
-    EXPECT_EQ(beyond.Pixel(4, 4), kBlack);
+    Bitmap32 black(5, 5);
+    black.Fill(kBlack);
+    EXPECT_EQ(beyond, black);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -189,6 +189,24 @@ private:
     XcbReply<xcb_get_image_reply_t> reply_;
 };
 
+void FillRect(Bitmap32& picture, int left, int top, int right, int bottom, Color32 color) {
+    for (int y = top; y < bottom; ++y)
+        std::fill(picture.Row(y) + left, picture.Row(y) + right, color);
+}
+
+// Paints black what of the area lies outside its visible part: the grab writes the rest.
+void BlackenOutside(const Rect& visible, const Rect& area, Bitmap32& picture) {
+    const int left = static_cast<int>(int64_t{visible.Left} - area.Left);
+    const int top = static_cast<int>(int64_t{visible.Top} - area.Top);
+    const int right = left + static_cast<int>(visible.Width());
+    const int bottom = top + static_cast<int>(visible.Height());
+    const int width = picture.Width(), height = picture.Height();
+    FillRect(picture, 0, 0, width, top, kBlack);
+    FillRect(picture, 0, bottom, width, height, kBlack);
+    FillRect(picture, 0, top, left, bottom, kBlack);
+    FillRect(picture, right, top, width, bottom, kBlack);
+}
+
 template <class Strips>
 void CopyStrips(Strips& strips, const StripPlan& plan, const PixelFormat& format,
                 Bitmap32& picture) {
@@ -248,8 +266,8 @@ void X11ScreenSource::Grab(const Rect& area, Bitmap32& picture) {
         throw std::runtime_error("Screens of colour depth " + std::to_string(depth_) +
                                  " cannot be captured.");
     const Rect visible = Intersection(area, RootRect());
-    if (visible != area) picture.Fill(kBlack);
-    if (visible.Width() == 0 || visible.Height() == 0) return;
+    if (visible.Width() == 0 || visible.Height() == 0) return picture.Fill(kBlack);
+    BlackenOutside(visible, area, picture);
 
     StripPlan plan;
     plan.visible = visible;

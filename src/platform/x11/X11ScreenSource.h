@@ -19,7 +19,10 @@ PixelFormat ScreenPixelFormat(xcb_connection_t* connection, const xcb_screen_t* 
 // writes one while the program converts the other.
 class X11ScreenSource : public ScreenSource {
 public:
-    static constexpr size_t kDefaultStripBytes = size_t{4} << 20;
+    // A megabyte a strip: the segment (two strips, kept for the source's life) is
+    // faulted in by both sides in a few hundred pages, and a strip is still in the
+    // cache when it is converted.
+    static constexpr size_t kDefaultStripBytes = size_t{1} << 20;
 
     X11ScreenSource(xcb_connection_t* connection, const xcb_screen_t* screen,
                     size_t stripBytes = kDefaultStripBytes);

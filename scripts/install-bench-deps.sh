@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what bench/side_by_side_capture.py needs beyond scripts/install-deps.sh: the
+# peers it runs against and the photograph it shows. Not needed by the build or tests.
+# Idempotent and non-interactive: packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  xvfb openbox x11-utils util-linux imagemagick
+  # the peers
+  scrot maim
+  # the photograph: /usr/share/wallpapers/Path/contents/images/2560x1600.jpg
+  plasma-workspace-wallpapers
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
