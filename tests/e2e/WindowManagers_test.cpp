@@ -169,7 +169,26 @@ protected:
                      Manager() == WindowManagerKind::None ? "windowfocus" : "windowactivate",
                      std::to_string(xtermWindow)});
         WaitUntil([&] { return Focused(xtermWindow); }, 10s);
+        WaitUntilDrawn(desktop.FrameGeometry(xtermWindow).value_or(Rect{}));
         return xterm;
+    }
+
+    // A compositing manager fades and grows a window in after it is mapped: drawn is
+    // when the middle of the area shows the terminal's white and the area has stopped
+    // changing.
+    void WaitUntilDrawn(const Rect& area) {
+        const Rect middle{(area.Left + area.Right) / 2, (area.Top + area.Bottom) / 2,
+                          (area.Left + area.Right) / 2 + 1, (area.Top + area.Bottom) / 2 + 1};
+        Bitmap32 last = probe.ReadRoot(area);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                Bitmap32 now = probe.ReadRoot(area);
+                const bool same = now == last;
+                last = std::move(now);
+                return same && probe.ReadRoot(middle).Pixel(0, 0) == 0xFFFFFFFFu;
+            },
+            10s, 100ms))
+            << "the xterm is drawn";
     }
 
     // Whether the window holds the input focus, itself or through a child.
@@ -194,9 +213,12 @@ protected:
         ChildProcess::Options options;
         options.environment = {TestSession().DisplayVariable(),
                                "XDG_RUNTIME_DIR=" + runtime.Path()};
+        options.stderrPath = output.Path() + "/errors.txt";
         ChildProcess command({ProgramPath(), "--capture", kind, "--output", file}, options);
         between();
-        EXPECT_EQ(command.Wait(20s), 0);
+        const std::optional<int> exitCode = command.Wait(20s);
+        const std::vector<uint8_t> errors = ReadBytes(options.stderrPath);
+        EXPECT_EQ(exitCode, 0) << std::string(errors.begin(), errors.end());
         return DecodePngWithLibpng(ReadBytes(file));
     }
 

@@ -20,6 +20,7 @@ public:
     Rect WorkArea() const override;
     void SetWindowClass(QWindow& window, const std::string& instanceName,
                         const std::string& className) override;
+    bool CanMinimize() const override;
     void MinimizeWindow(QWindow& window) override;
     void MaximizeWindow(QWindow& window) override;
     void WaitForWithdrawal(QWindow& window, std::chrono::milliseconds limit) override;
@@ -34,7 +35,15 @@ public:
     WindowHandle HandleOf(QWindow& window) const override;
 
 private:
+    struct Extents {
+        int32_t left = 0;
+        int32_t right = 0;
+        int32_t top = 0;
+        int32_t bottom = 0;
+    };
+
     xcb_atom_t Atom(const char* name) const;
+    xcb_window_t WindowNamedBy(xcb_window_t w, xcb_atom_t property) const;
     WindowHandle TopmostRootChildAt(Point p) const;
     WindowHandle ClientBelow(WindowHandle frame) const;
     std::vector<xcb_window_t> ChildrenOf(const std::vector<xcb_window_t>& windows) const;
@@ -43,6 +52,9 @@ private:
     std::optional<std::string> TextProperty(WindowHandle w, xcb_atom_t property) const;
     WindowHandle RootChildAncestor(WindowHandle w) const;
     std::optional<Rect> OuterGeometry(WindowHandle w) const;
+    std::optional<Rect> VisibleFrame(WindowHandle client, WindowHandle rootChild) const;
+    std::optional<Extents> ExtentsProperty(WindowHandle w, xcb_atom_t property) const;
+    WindowHandle FocusedTopLevel() const;
     void SendToWindowManager(WindowHandle window, const char* messageType,
                              std::initializer_list<uint32_t> data);
 
