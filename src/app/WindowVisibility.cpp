@@ -50,7 +50,7 @@ void WindowVisibility::hideToTray() {
 // icon, the window is minimised instead and stays on the taskbar, if the window manager
 // can minimise it; else it withdraws all the same and a second start brings it back.
 void WindowVisibility::hideWindow() {
-    if (QSystemTrayIcon::isSystemTrayAvailable() || !desktop_.CanMinimize())
+    if (QSystemTrayIcon::isSystemTrayAvailable() || !desktop_.CanMinimize(nativeWindow_()))
         withdraw();
     else if (window_.isVisible() && !window_.isMinimized())
         desktop_.MinimizeWindow(nativeWindow_());

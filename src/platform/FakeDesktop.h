@@ -89,7 +89,7 @@ public:
     }
 
     bool canMinimize = true;
-    bool CanMinimize() const override { return canMinimize; }
+    bool CanMinimize(QWindow&) const override { return canMinimize; }
     void MinimizeWindow(QWindow& window) override { minimizedWindows.push_back(&window); }
     void MaximizeWindow(QWindow& window) override { maximizedWindows.push_back(&window); }
     void WaitForWithdrawal(QWindow&, std::chrono::milliseconds) override {}

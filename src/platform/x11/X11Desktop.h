@@ -20,7 +20,7 @@ public:
     Rect WorkArea() const override;
     void SetWindowClass(QWindow& window, const std::string& instanceName,
                         const std::string& className) override;
-    bool CanMinimize() const override;
+    bool CanMinimize(QWindow& window) const override;
     void MinimizeWindow(QWindow& window) override;
     void MaximizeWindow(QWindow& window) override;
     void WaitForWithdrawal(QWindow& window, std::chrono::milliseconds limit) override;
@@ -43,7 +43,6 @@ private:
     };
 
     xcb_atom_t Atom(const char* name) const;
-    xcb_window_t WindowNamedBy(xcb_window_t w, xcb_atom_t property) const;
     WindowHandle TopmostRootChildAt(Point p) const;
     WindowHandle ClientBelow(WindowHandle frame) const;
     std::vector<xcb_window_t> ChildrenOf(const std::vector<xcb_window_t>& windows) const;

@@ -13,8 +13,8 @@ namespace {
 constexpr uint32_t kNetWmStateAdd = 1;
 constexpr uint32_t kSourceApplication = 1;
 constexpr std::chrono::milliseconds kWithdrawalPoll{2};
-// More than any window manager supports.
-constexpr uint32_t kMaxSupportedAtoms = 1024;
+// More than any window manager allows.
+constexpr uint32_t kMaxAllowedActions = 64;
 }  // namespace
 
 // A client message to the root window about one of our windows, the way ICCCM and
@@ -33,30 +33,18 @@ void X11Desktop::SendToWindowManager(WindowHandle window, const char* messageTyp
                                                  reinterpret_cast<const char*>(&message)));
 }
 
-xcb_window_t X11Desktop::WindowNamedBy(xcb_window_t w, xcb_atom_t property) const {
-    auto reply =
-        XcbGet(connection_, xcb_get_property(connection_, 0, w, property, XCB_ATOM_WINDOW, 0, 1),
-               xcb_get_property_reply);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return XCB_WINDOW_NONE;
-    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-}
-
-// A window manager that follows the window-manager hints names a window of its own on
-// the root, which names itself, and lists the hidden state among the ones it supports
-// when it minimises windows.
-bool X11Desktop::CanMinimize() const {
-    const xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
-    const xcb_window_t own = WindowNamedBy(root_, check);
-    if (own == XCB_WINDOW_NONE || WindowNamedBy(own, check) != own) return false;
-    auto supported = XcbGet(connection_,
-                            xcb_get_property(connection_, 0, root_, Atom("_NET_SUPPORTED"),
-                                             XCB_ATOM_ATOM, 0, kMaxSupportedAtoms),
-                            xcb_get_property_reply);
-    if (!supported || supported->format != 32) return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
-    const int count = xcb_get_property_value_length(supported.get()) / 4;
-    return std::find(atoms, atoms + count, Atom("_NET_WM_STATE_HIDDEN")) != atoms + count;
+// The window manager lists the actions it allows on a window it manages
+// (_NET_WM_ALLOWED_ACTIONS); one that minimises lists the minimise among them.
+bool X11Desktop::CanMinimize(QWindow& window) const {
+    auto allowed = XcbGet(
+        connection_,
+        xcb_get_property(connection_, 0, NativeWindow(window), Atom("_NET_WM_ALLOWED_ACTIONS"),
+                         XCB_ATOM_ATOM, 0, kMaxAllowedActions),
+        xcb_get_property_reply);
+    if (!allowed || allowed->format != 32) return false;
+    const auto* actions = static_cast<const xcb_atom_t*>(xcb_get_property_value(allowed.get()));
+    const int count = xcb_get_property_value_length(allowed.get()) / 4;
+    return std::find(actions, actions + count, Atom("_NET_WM_ACTION_MINIMIZE")) != actions + count;
 }
 
 // Unlike the toolkit's minimise, this leaves the window's initial-state hint alone,
