@@ -210,12 +210,18 @@ std::vector<std::string> XSession::WindowManagerCommand() {
                               "ipc-socket " +
                                   folder_.Path() + "/i3-ipc\n")};
         case WindowManagerKind::Fluxbox:
-            // No tool bar: its clock would change the screen while a test compares it.
-            return {"fluxbox", "-rc",
-                    WriteFile("fluxbox-init",
-                              "session.screen0.toolbar.visible: false\n"
-                              "session.keyFile: " +
-                                  WriteFile("fluxbox-keys", "") + "\n")};
+            // In its home folder, where it looks first: no tool bar, whose clock would
+            // change the screen while a test compares it, and no wallpaper, whose setter
+            // shows a message where it cannot set one. The configuration's version keeps
+            // fluxbox from rewriting it.
+            WriteFile(".fluxbox/keys", "");
+            WriteFile(".fluxbox/overlay", "background: none\n");
+            WriteFile(".fluxbox/init",
+                      "session.configVersion: 13\n"
+                      "session.screen0.toolbar.visible: false\n"
+                      "session.keyFile: ~/.fluxbox/keys\n"
+                      "session.styleOverlay: ~/.fluxbox/overlay\n");
+            return {"fluxbox"};
         case WindowManagerKind::None:
             break;
     }
