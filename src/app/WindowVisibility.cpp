@@ -67,6 +67,7 @@ void WindowVisibility::hideForCapture() {
 
 void WindowVisibility::withdraw() {
     windowManagerFrame();  // known only while the window is managed
+    placeBeforeWithdrawal_ = window_.geometry();
     window_.hide();
     withdrawalPending_ = true;
 }
@@ -95,6 +96,9 @@ void WindowVisibility::catchUpWithWithdrawal() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::ExcludeSocketNotifiers |
                                     QEventLoop::X11ExcludeTimers);
+    // Some report another place than the window had (mutter, for a framed window):
+    // the window keeps its own.
+    if (window_.geometry() != placeBeforeWithdrawal_) window_.setGeometry(placeBeforeWithdrawal_);
 }
 
 // Growing to new limits takes a maximised window out of its maximised state at the

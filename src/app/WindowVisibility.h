@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QRect>
 #include <QSystemTrayIcon>
 #include <functional>
 
@@ -72,4 +73,5 @@ private:
     bool startedMinimized_ = false;
     bool withdrawalPending_ = false;
     QMargins wmFrame_;
+    QRect placeBeforeWithdrawal_;
 };

@@ -300,8 +300,10 @@ TEST_F(WindowManagersTest, ThePickerTakesTheTopLevelFrameOfTheWindowUnderThePoin
     ASSERT_TRUE(client);
     const DecodedPng shot = CommandLineShot("window", [&] {
         ASSERT_TRUE(WaitUntil([&] { return !probe.CanGrabPointer(); }, 10s)) << "a pick runs";
-        // Inside the terminal's text area, a window of its own within the top-level.
-        desktop.Click(static_cast<int>(client->Left + 100), static_cast<int>(client->Top + 60));
+        // Inside the terminal's text area, a window of its own within the top-level; in
+        // its middle, away from the hint in the screen's corner.
+        desktop.Click(static_cast<int>((client->Left + client->Right) / 2),
+                      static_cast<int>((client->Top + client->Bottom) / 2));
     });
     ASSERT_EQ(shot.error, "");
     const std::optional<Rect> frame = desktop.FrameGeometry(xtermWindow);
