@@ -88,8 +88,6 @@ public:
         foregroundWindow = w;
     }
 
-    bool canMinimize = true;
-    bool CanMinimize(QWindow&) const override { return canMinimize; }
     void MinimizeWindow(QWindow& window) override { minimizedWindows.push_back(&window); }
     void MaximizeWindow(QWindow& window) override { maximizedWindows.push_back(&window); }
     void WaitForWithdrawal(QWindow&, std::chrono::milliseconds) override {}
