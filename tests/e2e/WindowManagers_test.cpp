@@ -311,6 +311,26 @@ TEST_F(WindowManagersTest, ThePickerTakesTheTopLevelFrameOfTheWindowUnderThePoin
     EXPECT_EQ(Differences(shot, probe.ReadRoot(*frame)), "none");
 }
 
+// A window that draws its own frame paints its shadow within its own bounds; a shot of
+// it leaves the shadow out.
+TEST_F(WindowManagersTest, TheShotOfAWindowThatDrawsItsOwnFrameLeavesItsShadowOut) {
+    TestClientWindow::Options options;
+    options.geometry = Rect{500, 300, 900, 600};
+    options.shadow = 12;
+    TestClientWindow drawsItsFrame(TestSession(), options);
+    const std::optional<Rect> client = desktop.WindowGeometry(drawsItsFrame.Id());
+    ASSERT_TRUE(client);
+    const DecodedPng shot = CommandLineShot("window", [&] {
+        ASSERT_TRUE(WaitUntil([&] { return !probe.CanGrabPointer(); }, 10s)) << "a pick runs";
+        desktop.Click(static_cast<int>((client->Left + client->Right) / 2),
+                      static_cast<int>((client->Top + client->Bottom) / 2));
+    });
+    ASSERT_EQ(shot.error, "");
+    const Rect withoutShadow{client->Left + 12, client->Top + 12, client->Right - 12,
+                             client->Bottom - 12};
+    EXPECT_EQ(Differences(shot, probe.ReadRoot(withoutShadow)), "none");
+}
+
 TEST_F(WindowManagersTest, TheFirstShotPlacesTheWindowAndLaterShotsKeepItWhereItIs) {
     ASSERT_NO_FATAL_FAILURE(StartProgramWindow());
     ASSERT_NO_FATAL_FAILURE(CaptureScreen());

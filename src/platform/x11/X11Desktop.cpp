@@ -252,17 +252,20 @@ std::optional<Rect> X11Desktop::WindowRect(WindowHandle w) const {
 // manager says it draws around it (_NET_FRAME_EXTENTS), less the shadow a window that
 // draws its own frame paints around itself (_GTK_FRAME_EXTENTS). Some managers make the
 // frame window larger than what they draw, for borders that take the pointer but show
-// nothing; a manager that says nothing of its frame gets the whole frame window.
+// nothing; where neither the manager nor the window says anything of a frame, the
+// whole frame window counts.
 std::optional<Rect> X11Desktop::VisibleFrame(WindowHandle client, WindowHandle rootChild) const {
     const std::optional<Rect> frameWindow = OuterGeometry(rootChild);
     const std::optional<Rect> clientRect = OuterGeometry(client);
-    const std::optional<Extents> frame = ExtentsProperty(client, Atom("_NET_FRAME_EXTENTS"));
-    if (!frameWindow || !clientRect || !frame) return frameWindow;
-    const Extents shadow = ExtentsProperty(client, Atom("_GTK_FRAME_EXTENTS")).value_or(Extents{});
-    const Rect visible{clientRect->Left - frame->left + shadow.left,
-                       clientRect->Top - frame->top + shadow.top,
-                       clientRect->Right + frame->right - shadow.right,
-                       clientRect->Bottom + frame->bottom - shadow.bottom};
+    const std::optional<Extents> managerFrame = ExtentsProperty(client, Atom("_NET_FRAME_EXTENTS"));
+    const std::optional<Extents> clientShadow = ExtentsProperty(client, Atom("_GTK_FRAME_EXTENTS"));
+    if (!frameWindow || !clientRect || (!managerFrame && !clientShadow)) return frameWindow;
+    const Extents frame = managerFrame.value_or(Extents{});
+    const Extents shadow = clientShadow.value_or(Extents{});
+    const Rect visible{clientRect->Left - frame.left + shadow.left,
+                       clientRect->Top - frame.top + shadow.top,
+                       clientRect->Right + frame.right - shadow.right,
+                       clientRect->Bottom + frame.bottom - shadow.bottom};
     // Extents left behind by an earlier manager could reach past the frame window.
     return Rect{std::max(visible.Left, frameWindow->Left), std::max(visible.Top, frameWindow->Top),
                 std::min(visible.Right, frameWindow->Right),
