@@ -16,9 +16,11 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db
   python3 util-linux procps
-  # The window managers the end-to-end tests also run under, a D-Bus session for those
-  # that need one, xfconfd for xfwm4 and its panel, and xterm as the window they shoot.
-  xfwm4 xfce4-panel xfconf kwin-x11 mutter i3-wm fluxbox dbus-daemon xterm
+  # The window managers the end-to-end tests also run under (kwin with its usual frame),
+  # a D-Bus session for those that need one, xfconfd for xfwm4 and its panel, and xterm
+  # as the window they shoot.
+  xfwm4 xfce4-panel xfconf kwin-x11 kwin-style-breeze mutter i3-wm fluxbox dbus-daemon
+  xterm
 )
 
 missing=()
