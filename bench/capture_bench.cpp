@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     XSession::Options options;
     options.width = kWidth;
     options.height = kHeight;
-    options.windowManager = false;
+    options.windowManager = WindowManagerKind::None;
     options.trayHost = false;
     XSession session(options);
     setenv("DISPLAY", session.Display().c_str(), 1);

@@ -35,6 +35,11 @@ packages=(
   # KDE's portal gives the global shortcuts, KWin's fake input drives the tests
   libkf5service-bin xdg-desktop-portal xdg-desktop-portal-kde
   plasma-wayland-protocols libwayland-bin
+  # The window managers the end-to-end tests also run under (kwin with its usual frame),
+  # a D-Bus session for those that need one, xfconfd for xfwm4 and its panel, and xterm
+  # as the window they shoot.
+  xfwm4 xfce4-panel xfconf kwin-x11 kwin-style-breeze mutter i3-wm fluxbox dbus-daemon
+  xterm
 )
 
 missing=()

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-void MainWindowCaptureAdapter::HideForCapture() { window_.visibility().hideToTray(); }
+void MainWindowCaptureAdapter::HideForCapture() { window_.visibility().hideForCapture(); }
 
 void MainWindowCaptureAdapter::ShowAfterCapture() {
     window_.Document().SettleUndo();  // a capture that brought no picture keeps a copy

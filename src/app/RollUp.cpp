@@ -5,6 +5,7 @@
 #include "app/WindowVisibility.h"
 #include "platform/Desktop.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLayout>
 #include <QMainWindow>
@@ -17,7 +18,16 @@ RollUp::RollUp(QMainWindow& window, RollUpControls controls, WindowVisibility& v
       controls_(std::move(controls)),
       visibility_(visibility),
       desktop_(desktop),
-      pictureSize_(std::move(pictureSize)) {}
+      pictureSize_(std::move(pictureSize)) {
+    window_.installEventFilter(this);
+}
+
+bool RollUp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange))
+        keepRolledUpHeight();
+    return false;
+}
 
 // The window manager draws its frame outside the window, so what lies above the
 // client area within the window is the menu bar alone, at the height the window's
@@ -73,6 +83,14 @@ void RollUp::setImageShown(bool shown, bool force) {
     controls_.rollButton.setIcon(RollGlyph(shown ? 1 : 0));
     rollTag_ = shown ? 1 : 0;
     emit rolled();
+}
+
+// Most window managers maximise the rolled-up window within its fixed height; some
+// make it as tall as the screen all the same. The rolled-up window stays rolled up, so
+// such a maximise is undone and the window manager puts the window back as it was.
+void RollUp::keepRolledUpHeight() {
+    if (rollTag_ == 0 && window_.isMaximized() && window_.height() > window_.maximumHeight())
+        window_.setWindowState(window_.windowState() & ~Qt::WindowMaximized);
 }
 
 void RollUp::setImageAreaVisible(bool shown) {

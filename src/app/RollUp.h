@@ -7,6 +7,7 @@
 #include <vector>
 
 class Desktop;
+class QEvent;
 class QFrame;
 class QMainWindow;
 class QToolButton;
@@ -44,7 +45,11 @@ signals:
     // The picture area was shown or rolled up.
     void rolled();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void keepRolledUpHeight();
     int frameHeight() const;   // FrameHeight
     int clientHeight() const;  // ClientHeight
     void setImageAreaVisible(bool shown);

@@ -47,16 +47,27 @@ void WindowVisibility::hideToTray() {
 
 // A hidden window withdraws from the screen and from the taskbar. Its only ways
 // back are the icon and a second start, so where no notification area can hold the
-// icon, the window is minimised instead and stays on the taskbar.
+// icon, the window is minimised instead and stays on the taskbar, if the window manager
+// can minimise it; else it withdraws all the same and a second start brings it back.
 void WindowVisibility::hideWindow() {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    if (QSystemTrayIcon::isSystemTrayAvailable() || !desktop_.CanMinimize(nativeWindow_()))
         withdraw();
     else if (window_.isVisible() && !window_.isMinimized())
         desktop_.MinimizeWindow(nativeWindow_());
 }
 
+// Hidden for a shot, the window withdraws whether a notification area is there or not:
+// a minimised window may stay on the screen where no window manager, or one that does
+// not minimise, takes it away, and a compositing manager may play an animation of the
+// minimise into the shot.
+void WindowVisibility::hideForCapture() {
+    emit aboutToHide();
+    withdraw();
+}
+
 void WindowVisibility::withdraw() {
     windowManagerFrame();  // known only while the window is managed
+    placeBeforeWithdrawal_ = window_.geometry();
     window_.hide();
     withdrawalPending_ = true;
 }
@@ -85,6 +96,9 @@ void WindowVisibility::catchUpWithWithdrawal() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::ExcludeSocketNotifiers |
                                     QEventLoop::X11ExcludeTimers);
+    // Some report another place than the window had (mutter, for a framed window):
+    // the window keeps its own.
+    if (window_.geometry() != placeBeforeWithdrawal_) window_.setGeometry(placeBeforeWithdrawal_);
 }
 
 // Growing to new limits takes a maximised window out of its maximised state at the

@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QRect>
 #include <QSystemTrayIcon>
 #include <functional>
 
@@ -29,6 +30,8 @@ public:
 
     // Ends what the window is doing (aboutToHide) and hides it.
     void hideToTray();  // MinimizeClick
+    // The same for a capture: it leaves the screen at once, tray or not.
+    void hideForCapture();
     // Shows the window in front, as it was before it was hidden or minimised.
     void restore();  // RestoreClick
     // A second start's hand-over and the window's own show notification.
@@ -70,4 +73,5 @@ private:
     bool startedMinimized_ = false;
     bool withdrawalPending_ = false;
     QMargins wmFrame_;
+    QRect placeBeforeWithdrawal_;
 };

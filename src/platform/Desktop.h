@@ -23,6 +23,10 @@ public:
     virtual void SetWindowClass(QWindow& window, const std::string& instanceName,
                                 const std::string& className) = 0;
 
+    // Whether the window manager would minimise a shown window of ours when asked:
+    // without a window manager nobody does, and a tiling manager may not know the
+    // state. A desktop whose windows can always be minimised keeps this.
+    virtual bool CanMinimize(QWindow&) const { return true; }
     // Ask the window manager to minimise or to maximise a shown window of ours, as
     // the buttons of the window's title bar do.
     virtual void MinimizeWindow(QWindow& window) = 0;

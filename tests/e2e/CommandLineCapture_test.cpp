@@ -336,7 +336,7 @@ protected:
 
 TEST_P(DisplayGone, SaysSoAndEndsWithCodeOne) {
     XSession::Options bare;
-    bare.windowManager = false;
+    bare.windowManager = WindowManagerKind::None;
     bare.trayHost = false;
     XSession session(bare);
     const std::string file = output.Path() + "/shot.png";

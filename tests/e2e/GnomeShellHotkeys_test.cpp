@@ -67,7 +67,7 @@ protected:
 
     static XSession::Options Bare() {
         XSession::Options options;
-        options.windowManager = false;
+        options.windowManager = WindowManagerKind::None;
         options.trayHost = false;
         return options;
     }

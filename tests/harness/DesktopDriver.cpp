@@ -103,7 +103,7 @@ std::optional<Rect> DesktopDriver::FrameGeometry(unsigned long window) {
     const auto extents = Run({"xprop", "-id", std::to_string(window), "_NET_FRAME_EXTENTS"});
     const std::regex numbers(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))");
     std::smatch m;
-    if (!std::regex_search(extents.output, m, numbers)) return client;
+    if (!std::regex_search(extents.output, m, numbers)) return RootChildGeometry(window);
     return Rect{client->Left - std::stoi(m[1]), client->Top - std::stoi(m[3]),
                 client->Right + std::stoi(m[2]), client->Bottom + std::stoi(m[4])};
 }
@@ -152,6 +152,33 @@ xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
 }
 
 }  // namespace
+
+// Where a window manager says nothing of its frame, the whole window below the root
+// that holds the window, border included: the manager's frame, or the window itself
+// where none frames it.
+std::optional<Rect> DesktopDriver::RootChildGeometry(unsigned long window) {
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    std::optional<Rect> found;
+    auto w = static_cast<xcb_window_t>(window);
+    while (!xcb_connection_has_error(c)) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
+        if (!tree) break;
+        if (tree->parent != tree->root) {
+            w = tree->parent;
+            continue;
+        }
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
+        if (geometry)
+            found = Rect{geometry->x, geometry->y,
+                         geometry->x + geometry->width + 2 * geometry->border_width,
+                         geometry->y + geometry->height + 2 * geometry->border_width};
+        break;
+    }
+    xcb_disconnect(c);
+    return found;
+}
 
 void DesktopDriver::CloseWindow(unsigned long window) {
     xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);

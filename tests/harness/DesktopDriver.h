@@ -30,7 +30,8 @@ public:
                                                       std::chrono::milliseconds timeout);
     // The window's client area in root coordinates, frame not included.
     std::optional<Rect> WindowGeometry(unsigned long window);
-    // The window's outer rectangle, window-manager frame included.
+    // The window's outer rectangle, window-manager frame included: the client and
+    // the frame extents the manager gives, else the frame window itself.
     std::optional<Rect> FrameGeometry(unsigned long window);
     bool WindowViewable(unsigned long window);
     std::string WindowName(unsigned long window);
@@ -49,5 +50,7 @@ public:
                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 private:
+    std::optional<Rect> RootChildGeometry(unsigned long window);
+
     std::string display_;
 };

@@ -15,14 +15,18 @@ namespace {
 XSession* sharedSession = nullptr;
 
 // The display's size: PMDS_TEST_SCREEN_SIZE as "WIDTHxHEIGHT" (set by the build for the
-// test programs that need a large desktop), else the default. PMDS_TEST_OPENBOX_CONFIG
-// names openbox's configuration as XSession::Options::openboxConfig does.
+// test programs that need a large desktop), else the default. The window manager:
+// PMDS_TEST_WINDOW_MANAGER by its name (set by the build for the runs under each
+// manager), else openbox; PMDS_TEST_OPENBOX_CONFIG names openbox's configuration as
+// XSession::Options::openboxConfig does.
 XSession::Options SessionOptions() {
     XSession::Options options;
     if (const char* size = std::getenv("PMDS_TEST_SCREEN_SIZE"))
         std::sscanf(size, "%dx%d", &options.width, &options.height);
     if (const char* config = std::getenv("PMDS_TEST_OPENBOX_CONFIG"))
         options.openboxConfig = config;
+    if (const char* manager = std::getenv("PMDS_TEST_WINDOW_MANAGER"))
+        options.windowManager = WindowManagerKindNamed(manager);
     return options;
 }
 

@@ -4,6 +4,7 @@
 //   test-client [--title TEXT] [--latin1-name TEXT] [--geometry X,Y,W,H]
 //               [--child X,Y,W,H] [--override-redirect] [--presses FILE]
 //               [--ready FILE] [--grab-pointer] [--grab-keyboard] [--vanish-on-raise]
+//               [--shadow PIXELS]
 //
 // --title sets _NET_WM_NAME and WM_NAME in UTF-8; --latin1-name sets only WM_NAME, as a
 // Latin-1 STRING (the title is given in UTF-8 and converted). --child adds a child
@@ -12,7 +13,10 @@
 // with --grab-pointer or --grab-keyboard, once the pointer or the keyboard is held by an
 // active grab. --vanish-on-raise destroys the window and ends the program as soon as
 // someone asks to restack it, as a program activating it does (the window manager
-// answers such a request with a ConfigureNotify). The pattern:
+// answers such a request with a ConfigureNotify). --shadow makes the window one that
+// draws its own frame, as a GTK program does: it asks for no window-manager decoration
+// and says that the outer PIXELS on each side are its shadow (_GTK_FRAME_EXTENTS). The
+// pattern:
 // the window's quadrants red, green (top right), blue (bottom left) and white, the
 // child yellow; see TestClientPattern.h.
 #include "TestClientPattern.h"
@@ -43,6 +47,7 @@ struct Options {
     bool grabPointer = false;
     bool grabKeyboard = false;
     bool vanishOnRaise = false;
+    std::optional<uint32_t> shadow;
     std::string pressesPath;
     std::string readyPath;
 };
@@ -83,6 +88,8 @@ Options ParseOptions(int argc, char** argv) {
             options.grabKeyboard = true;
         else if (name == "--vanish-on-raise")
             options.vanishOnRaise = true;
+        else if (name == "--shadow")
+            options.shadow = static_cast<uint32_t>(std::stoul(value()));
         else if (name == "--presses")
             options.pressesPath = value();
         else if (name == "--ready")
@@ -205,6 +212,16 @@ int main(int argc, char** argv) {
     }
     if (options.latin1Name)
         SetText(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, Utf8ToLatin1(*options.latin1Name));
+    if (options.shadow) {
+        // Motif hints: the decorations field is valid, and no decoration.
+        const uint32_t motif[] = {2, 0, 0, 0, 0};
+        const xcb_atom_t motifHints = Atom(c, "_MOTIF_WM_HINTS");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, motifHints, motifHints, 32, 5, motif);
+        const uint32_t s = *options.shadow;
+        const uint32_t extents[] = {s, s, s, s};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_GTK_FRAME_EXTENTS"),
+                            XCB_ATOM_CARDINAL, 32, 4, extents);
+    }
     xcb_size_hints_t hints{};
     xcb_icccm_size_hints_set_position(&hints, 1, options.geometry.x, options.geometry.y);
     xcb_icccm_size_hints_set_size(&hints, 1, options.geometry.width, options.geometry.height);

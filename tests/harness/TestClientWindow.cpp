@@ -40,6 +40,7 @@ TestClientWindow::TestClientWindow(const XSession& session, const Options& optio
     if (options.grabPointer) argv.push_back("--grab-pointer");
     if (options.grabKeyboard) argv.push_back("--grab-keyboard");
     if (options.vanishOnRaise) argv.push_back("--vanish-on-raise");
+    if (options.shadow) argv.insert(argv.end(), {"--shadow", std::to_string(*options.shadow)});
     ChildProcess::Options spawn;
     spawn.environment = {session.DisplayVariable()};
     process_ = ChildProcess(argv, spawn);

@@ -22,6 +22,8 @@ public:
         bool grabPointer = false;    // holds an active grab of the pointer once mapped
         bool grabKeyboard = false;   // holds an active grab of the keyboard once mapped
         bool vanishOnRaise = false;  // destroys the window when asked to restack it
+        // Draws its own frame, its outer pixels on each side a shadow (_GTK_FRAME_EXTENTS).
+        std::optional<int> shadow;
     };
 
     TestClientWindow(const XSession& session, const Options& options);

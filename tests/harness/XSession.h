@@ -1,19 +1,23 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "ProgramUnderTest.h"
+#include "WindowManagerKind.h"
 
 #include <string>
 #include <vector>
 
-// A private X session for one test program: Xvfb on a free display, openbox and a
-// tray host. Started and stopped by process id; health-checked by round trips.
+// A private X session for one test program: Xvfb on a free display, a window manager
+// (openbox unless asked otherwise) and a tray host (xfce4-panel beside xfwm4, trayer
+// beside the others). The managers that need a D-Bus session get one of their own.
+// Started and stopped by process id; health-checked by round trips.
 class XSession {
 public:
     struct Options {
         int width = 1920;
         int height = 1080;
         int depth = 24;
-        bool windowManager = true;
+        WindowManagerKind windowManager = WindowManagerKind::Openbox;
         bool trayHost = true;
         // Empty: the test configuration that binds no keys. "default": openbox's own.
         std::string openboxConfig;
@@ -28,6 +32,7 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     const std::string& Display() const { return display_; }
+    WindowManagerKind WindowManager() const { return options_.windowManager; }
     // The environment entry that points a child at this display.
     std::string DisplayVariable() const { return "DISPLAY=" + display_; }
 
@@ -40,11 +45,21 @@ public:
 
 private:
     void StartXServer();
+    void StartSessionBus();
     void StartWindowManager();
+    std::vector<std::string> WindowManagerCommand();
+    std::vector<std::string> TrayHostCommand();
+    // What the desktop's own programs get: this display, the session bus, and a
+    // configuration of their own in the session's folder.
+    std::vector<std::string> DesktopEnvironment() const;
+    std::string WriteFile(const std::string& name, const std::string& content) const;
 
     Options options_;
+    PrivateFolder folder_;
     std::string display_;
+    std::string busAddress_;
     ChildProcess xserver_;
+    ChildProcess bus_;
     ChildProcess windowManager_;
     ChildProcess trayHost_;
 };

@@ -57,7 +57,7 @@ Bitmap32 CutTo565(const Bitmap32& picture) {
 }
 
 XSession::Options WithoutDesktop(XSession::Options options) {
-    options.windowManager = false;
+    options.windowManager = WindowManagerKind::None;
     options.trayHost = false;
     return options;
 }

@@ -3,6 +3,7 @@
 #include "platform/x11/X11TextProperty.h"
 #include "platform/x11/XcbReply.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -178,18 +179,74 @@ std::optional<Rect> X11Desktop::WindowRect(WindowHandle w) const {
     if (rootChild == 0) return std::nullopt;
     // A top-level window takes in the frame the window manager put around it; a
     // control inside a window is just itself.
-    const bool topLevel = rootChild == w || ClientBelow(rootChild) == w;
-    return OuterGeometry(topLevel ? rootChild : w);
+    if (rootChild == w) return VisibleFrame(w, w);
+    const WindowHandle client = ClientBelow(rootChild);
+    return client == w ? VisibleFrame(client, rootChild) : OuterGeometry(w);
 }
 
+// What the user sees of a top-level window: the client and the frame the window
+// manager says it draws around it (_NET_FRAME_EXTENTS), less the shadow a window that
+// draws its own frame paints around itself (_GTK_FRAME_EXTENTS). Some managers make the
+// frame window larger than what they draw, for borders that take the pointer but show
+// nothing; where neither the manager nor the window says anything of a frame, the
+// whole frame window counts.
+std::optional<Rect> X11Desktop::VisibleFrame(WindowHandle client, WindowHandle rootChild) const {
+    const std::optional<Rect> frameWindow = OuterGeometry(rootChild);
+    const std::optional<Rect> clientRect = OuterGeometry(client);
+    const std::optional<Extents> managerFrame = ExtentsProperty(client, Atom("_NET_FRAME_EXTENTS"));
+    const std::optional<Extents> clientShadow = ExtentsProperty(client, Atom("_GTK_FRAME_EXTENTS"));
+    if (!frameWindow || !clientRect || (!managerFrame && !clientShadow)) return frameWindow;
+    const Extents frame = managerFrame.value_or(Extents{});
+    const Extents shadow = clientShadow.value_or(Extents{});
+    const Rect visible{clientRect->Left - frame.left + shadow.left,
+                       clientRect->Top - frame.top + shadow.top,
+                       clientRect->Right + frame.right - shadow.right,
+                       clientRect->Bottom + frame.bottom - shadow.bottom};
+    // Extents left behind by an earlier manager could reach past the frame window.
+    return Rect{std::max(visible.Left, frameWindow->Left), std::max(visible.Top, frameWindow->Top),
+                std::min(visible.Right, frameWindow->Right),
+                std::min(visible.Bottom, frameWindow->Bottom)};
+}
+
+// A property of four cardinals: left, right, top and bottom.
+std::optional<X11Desktop::Extents> X11Desktop::ExtentsProperty(WindowHandle w,
+                                                               xcb_atom_t property) const {
+    auto reply =
+        XcbGet(connection_, xcb_get_property(connection_, 0, w, property, XCB_ATOM_CARDINAL, 0, 4),
+               xcb_get_property_reply);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16)
+        return std::nullopt;
+    const auto* value = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return Extents{static_cast<int32_t>(value[0]), static_cast<int32_t>(value[1]),
+                   static_cast<int32_t>(value[2]), static_cast<int32_t>(value[3])};
+}
+
+// The window the window manager marks active; where none does (no window manager, or
+// one that does not publish it), the top-level window that holds the input focus.
 WindowHandle X11Desktop::ForegroundWindow() const {
     auto reply = XcbGet(
         connection_,
         xcb_get_property(connection_, 0, root_, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
         xcb_get_property_reply);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return 0;
-    WindowHandle active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    return active != 0 && WindowExists(active) ? active : 0;
+    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 &&
+        xcb_get_property_value_length(reply.get()) >= 4) {
+        WindowHandle active =
+            *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+        return active != 0 && WindowExists(active) ? active : 0;
+    }
+    return FocusedTopLevel();
+}
+
+WindowHandle X11Desktop::FocusedTopLevel() const {
+    auto focus = XcbGet(connection_, xcb_get_input_focus(connection_), xcb_get_input_focus_reply);
+    // None and PointerRoot name no window.
+    if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
+        focus->focus == root_)
+        return 0;
+    const WindowHandle rootChild = RootChildAncestor(focus->focus);
+    if (rootChild == 0) return 0;
+    const WindowHandle client = ClientBelow(rootChild);
+    return client ? client : rootChild;
 }
 
 WindowHandle X11Desktop::DesktopWindow() const { return root_; }

@@ -29,6 +29,13 @@ protected:
     xcb_window_t root_;
 
 private:
+    struct Extents {
+        int32_t left = 0;
+        int32_t right = 0;
+        int32_t top = 0;
+        int32_t bottom = 0;
+    };
+
     WindowHandle TopmostRootChildAt(Point p) const;
     WindowHandle ClientBelow(WindowHandle frame) const;
     std::vector<xcb_window_t> ChildrenOf(const std::vector<xcb_window_t>& windows) const;
@@ -37,6 +44,9 @@ private:
     std::optional<std::string> TextProperty(WindowHandle w, xcb_atom_t property) const;
     WindowHandle RootChildAncestor(WindowHandle w) const;
     std::optional<Rect> OuterGeometry(WindowHandle w) const;
+    std::optional<Rect> VisibleFrame(WindowHandle client, WindowHandle rootChild) const;
+    std::optional<Extents> ExtentsProperty(WindowHandle w, xcb_atom_t property) const;
+    WindowHandle FocusedTopLevel() const;
 
     mutable std::map<std::string, xcb_atom_t> atoms_;
 };

@@ -17,6 +17,7 @@ public:
     Rect WorkArea() const override;
     void SetWindowClass(QWindow& window, const std::string& instanceName,
                         const std::string& className) override;
+    bool CanMinimize(QWindow& window) const override;
     void MinimizeWindow(QWindow& window) override;
     void MaximizeWindow(QWindow& window) override;
     void WaitForWithdrawal(QWindow& window, std::chrono::milliseconds limit) override;

@@ -13,6 +13,8 @@ namespace {
 constexpr uint32_t kNetWmStateAdd = 1;
 constexpr uint32_t kSourceApplication = 1;
 constexpr std::chrono::milliseconds kWithdrawalPoll{2};
+// More than any window manager allows.
+constexpr uint32_t kMaxAllowedActions = 64;
 }  // namespace
 
 // A client message to the root window about one of our windows, the way ICCCM and
@@ -29,6 +31,20 @@ void X11ToolkitDesktop::SendToWindowManager(WindowHandle window, const char* mes
                                                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
                                                      XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                                                  reinterpret_cast<const char*>(&message)));
+}
+
+// The window manager lists the actions it allows on a window it manages
+// (_NET_WM_ALLOWED_ACTIONS); one that minimises lists the minimise among them.
+bool X11ToolkitDesktop::CanMinimize(QWindow& window) const {
+    auto allowed = XcbGet(
+        connection_,
+        xcb_get_property(connection_, 0, NativeWindow(window), Atom("_NET_WM_ALLOWED_ACTIONS"),
+                         XCB_ATOM_ATOM, 0, kMaxAllowedActions),
+        xcb_get_property_reply);
+    if (!allowed || allowed->format != 32) return false;
+    const auto* actions = static_cast<const xcb_atom_t*>(xcb_get_property_value(allowed.get()));
+    const int count = xcb_get_property_value_length(allowed.get()) / 4;
+    return std::find(actions, actions + count, Atom("_NET_WM_ACTION_MINIMIZE")) != actions + count;
 }
 
 // Unlike the toolkit's minimise, this leaves the window's initial-state hint alone,
