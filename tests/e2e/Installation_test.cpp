@@ -121,9 +121,9 @@ TEST_F(InstallationTest, TheMenuEntryStartsTheProgramWhoseWindowMatchesItsStartu
     EXPECT_EQ(entry.at("Categories"), "Utility;Graphics;");
     EXPECT_EQ(entry.at("Type"), "Application");
     // KWin grants its screen shot service by the entry whose Exec= leads to the program
-    // itself; it looks no command up on a PATH.
+    // that asks, the window program; it looks no command up on a PATH.
     const std::string exec = entry.at("Exec");
-    EXPECT_EQ(exec, "/usr/bin/pelimond-screenshot");
+    EXPECT_EQ(exec, "/usr/lib/pelimond-screenshot/pelimond-screenshot-window");
     EXPECT_EQ(entry.at("X-KDE-DBUS-Restricted-Interfaces"), "org.kde.KWin.ScreenShot2");
 
     // As a menu would, with the installed system's root at the stage.

@@ -171,8 +171,9 @@ protected:
         for (const char* tool : {"PMDS_KWIN_REFERENCE_SHOT", "PMDS_KWIN_FAKE_INPUT",
                                  "PMDS_WAYLAND_PATTERN_WINDOW", "PMDS_PATTERN_WINDOW"})
             fs::copy_file(Variable(tool), Tools() / fs::path(Variable(tool)).filename());
-        // The same program at a path that no desktop file names.
-        fs::copy_file(Program(), Tools() / "unlisted-screenshot");
+        // The same window program at a path that no desktop file names.
+        fs::copy_file(*prefix_ / "lib/pelimond-screenshot/pelimond-screenshot-window",
+                      Tools() / "unlisted-screenshot");
         const fs::path applications = *prefix_ / "share/applications";
         WriteDesktopFile(applications / "pmds-kwin-reference-shot.desktop",
                          Tool("pmds-kwin-reference-shot"),
