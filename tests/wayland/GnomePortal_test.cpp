@@ -434,6 +434,31 @@ INSTANTIATE_TEST_SUITE_P(
 // Ctrl+Print pressed as a real key: the desktop's media-keys daemon runs the command of
 // our keybinding, which hands the window command to the running instance, which opens
 // the portal's dialog.
+// The running window that a window command hid comes back once its dialog is cancelled.
+TEST_F(GnomePortalTest, TheWindowComesBackWhenTheWindowCommandsDialogIsCancelled) {
+    ChildProcess program = StartProgram({});
+    DesktopDriver driver(Session().Variable("DISPLAY"));
+    const auto window = driver.WaitForWindowByClass("TfrmPMDMain", 20s);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitUntil([&] { return driver.WindowViewable(*window); }, 10s));
+    const PortalDialogWatch watch(Session(), Work("monitor-restore"));
+    ASSERT_TRUE(watch.Started());
+    ChildProcess handOver = Session().Start({program_, "--capture", "window"});
+    ASSERT_TRUE(WaitUntil([&] { return watch.DialogAsked(); }, 20s)) << watch.Text();
+    int presses = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::string ready = Work("restore-escape-" + std::to_string(++presses));
+            ChildProcess press =
+                Session().Start({"python3", keyboardTool_, ready, std::to_string(kEscapeKey)});
+            WaitUntil([&] { return fs::exists(ready); }, 10s);
+            return WaitUntil([&] { return driver.WindowViewable(*window); }, 1s);
+        },
+        20s, 100ms))
+        << "the window stayed hidden after " << presses << " presses of Escape";
+    EXPECT_TRUE(program.Running());
+}
+
 TEST_F(GnomePortalTest, CtrlPrintHandsTheWindowCommandToTheRunningInstance) {
     ChildProcess::Options quiet;
     quiet.stderrPath = "/dev/null";
@@ -555,9 +580,18 @@ TEST_P(GnomeScreenRequestTest, CapturesTheHiddenDesktopWhichCopyHandsToWaylandCl
     DesktopDriver driver(Session().Variable("DISPLAY"));
     const auto ours = driver.WaitForWindowByClass("TfrmPMDMain", 20s);
     ASSERT_TRUE(ours);
-    const std::string service = IconService();
-    ASSERT_NE(service, "") << "our icon is not in the tray";
-    const auto items = MenuItems(service);
+    // The watcher may still list the icon of a program that has just ended: take the
+    // icon whose menu answers.
+    std::string service;
+    std::vector<std::pair<int, std::string>> items;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            service = IconService();
+            items = MenuItems(service);
+            return !items.empty();
+        },
+        20s, 200ms))
+        << "our icon is not in the tray";
     std::vector<std::string> labels;
     for (const auto& item : items) labels.push_back(item.second);
     EXPECT_EQ(labels, (std::vector<std::string>{"_Show", "_Screen", "_Window...",
