@@ -99,7 +99,10 @@ def download_address_seeds():
 def hand_over_seeds():
     seeds = []
     for text, piece in [(b"show\n", 5), (b"show\n", 1), (b"sh", 2), (b"show\n\n", 6),
-                        (b"hide\n", 5), (b"shoW\n", 3), (b"x" * 4000, 64)]:
+                        (b"hide\n", 5), (b"shoW\n", 3), (b"x" * 4000, 64),
+                        (b"capture screen\n", 15), (b"capture window\n", 4),
+                        (b"capture active\n", 1), (b"capture act", 11),
+                        (b"capture screen\nshow\n", 20), (b"capture\n", 8)]:
         inp = Input()
         for _ in range(max(1, (len(text) + piece - 1) // piece)):
             inp.integer(piece, 1, 64)
