@@ -24,8 +24,8 @@ packages=(
   # Wayland: the headless sessions of the tests (sway, KWin, GNOME Shell with XWayland,
   # PipeWire and a private bus) and sway's tools: grim captures, wtype types, foot is a
   # native client, wl-clipboard reads the clipboard
-  sway xwayland grim wtype foot wl-clipboard pipewire pipewire-bin dbus-daemon dbus-bin libwayland-dev
-  kwin-wayland gnome-shell libglib2.0-bin qt6-wayland
+  sway xwayland grim wtype foot wl-clipboard pipewire pipewire-bin dbus-bin libwayland-dev
+  kwin-wayland libglib2.0-bin qt6-wayland
   # GNOME on Wayland: the desktop portal with GNOME's back end, the media-keys daemon that
   # runs custom keybindings, the tray extension, the bus monitor and python3-gi for the
   # tests' remote-desktop input and reference shots
@@ -33,13 +33,12 @@ packages=(
   gnome-shell-extension-appindicator python3-gi
   # KDE Plasma: kbuildsycoca5 makes KWin read the desktop files that grant its services,
   # KDE's portal gives the global shortcuts, KWin's fake input drives the tests
-  libkf5service-bin xdg-desktop-portal xdg-desktop-portal-kde
+  libkf5service-bin xdg-desktop-portal-kde
   plasma-wayland-protocols libwayland-bin
-  # The window managers the end-to-end tests also run under (kwin with its usual frame),
-  # a D-Bus session for those that need one, xfconfd for xfwm4 and its panel, and xterm
-  # as the window they shoot.
-  xfwm4 xfce4-panel xfconf kwin-x11 kwin-style-breeze mutter i3-wm fluxbox dbus-daemon
-  xterm
+  # The window managers the end-to-end tests also run under (kwin with its usual frame)
+  # and xfconfd for xfwm4 and its panel; their D-Bus daemon and xterm, the window they
+  # shoot, are listed above.
+  xfwm4 xfce4-panel xfconf kwin-x11 kwin-style-breeze mutter i3-wm fluxbox
 )
 
 exec bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -208,6 +208,16 @@ protected:
     }
 
     // Runs a command-line capture to a file, with the steps that a pick needs between.
+    // `--capture window`, picking with a click in the middle of the client rectangle once
+    // the pick holds the pointer.
+    DecodedPng PickedShot(const Rect& client) {
+        return CommandLineShot("window", [&] {
+            ASSERT_TRUE(WaitUntil([&] { return !probe.CanGrabPointer(); }, 10s)) << "a pick runs";
+            desktop.Click(static_cast<int>((client.Left + client.Right) / 2),
+                          static_cast<int>((client.Top + client.Bottom) / 2));
+        });
+    }
+
     DecodedPng CommandLineShot(const std::string& kind, const std::function<void()>& between) {
         const fs::path file = output.Path() + "/" + kind + ".png";
         ChildProcess::Options options;
@@ -298,13 +308,9 @@ TEST_F(WindowManagersTest, ThePickerTakesTheTopLevelFrameOfTheWindowUnderThePoin
     ASSERT_NE(xtermWindow, 0u);
     const std::optional<Rect> client = desktop.WindowGeometry(xtermWindow);
     ASSERT_TRUE(client);
-    const DecodedPng shot = CommandLineShot("window", [&] {
-        ASSERT_TRUE(WaitUntil([&] { return !probe.CanGrabPointer(); }, 10s)) << "a pick runs";
-        // Inside the terminal's text area, a window of its own within the top-level; in
-        // its middle, away from the hint in the screen's corner.
-        desktop.Click(static_cast<int>((client->Left + client->Right) / 2),
-                      static_cast<int>((client->Top + client->Bottom) / 2));
-    });
+    // Inside the terminal's text area, a window of its own within the top-level; in its
+    // middle, away from the hint in the screen's corner.
+    const DecodedPng shot = PickedShot(*client);
     ASSERT_EQ(shot.error, "");
     const std::optional<Rect> frame = desktop.FrameGeometry(xtermWindow);
     ASSERT_TRUE(frame);
@@ -320,11 +326,7 @@ TEST_F(WindowManagersTest, TheShotOfAWindowThatDrawsItsOwnFrameLeavesItsShadowOu
     TestClientWindow drawsItsFrame(TestSession(), options);
     const std::optional<Rect> client = desktop.WindowGeometry(drawsItsFrame.Id());
     ASSERT_TRUE(client);
-    const DecodedPng shot = CommandLineShot("window", [&] {
-        ASSERT_TRUE(WaitUntil([&] { return !probe.CanGrabPointer(); }, 10s)) << "a pick runs";
-        desktop.Click(static_cast<int>((client->Left + client->Right) / 2),
-                      static_cast<int>((client->Top + client->Bottom) / 2));
-    });
+    const DecodedPng shot = PickedShot(*client);
     ASSERT_EQ(shot.error, "");
     const Rect withoutShadow{client->Left + 12, client->Top + 12, client->Right - 12,
                              client->Bottom - 12};
