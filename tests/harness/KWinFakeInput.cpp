@@ -7,6 +7,14 @@
 //     keys CODE[+CODE...]   presses the Linux key codes in order, releases them in reverse
 //     move X Y              moves the pointer to the desktop point
 //     click BUTTON          presses and releases the Linux button code (272 left, 273 right)
+//     hold                  keeps the device plugged in until the program is ended, saying
+//                           "plugged in" once KWin has it
+//
+// KWin's seat offers a pointer only while a device with one exists, and a headless KWin
+// has none of its own: each run of this program plugs one in and out again. A client
+// binds its pointer only when told that the seat has one, so a press that comes at once
+// is lost; while a held device keeps the pointer there, a click arrives as a plugged-in
+// mouse's does.
 #include "fake-input-client-protocol.h"
 
 #include <wayland-client.h>
@@ -70,6 +78,11 @@ int main(int argc, char** argv) {
             org_kde_kwin_fake_input_button(fakeInput, button, kPressed);
             wl_display_roundtrip(display);  // as a hand would, the release comes after the press
             org_kde_kwin_fake_input_button(fakeInput, button, kReleased);
+        } else if (step == "hold") {
+            std::printf("plugged in\n");
+            std::fflush(stdout);
+            while (wl_display_dispatch(display) != -1) {
+            }
         } else {
             return std::fprintf(stderr, "unknown step %s\n", step.c_str()), 2;
         }

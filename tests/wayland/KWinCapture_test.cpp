@@ -197,6 +197,12 @@ protected:
         session_ = new WaylandSession(options);
         // KWin reads the desktop files that grant its services from the service cache.
         ASSERT_EQ(session_->Run({"kbuildsycoca5", "--noincremental"}, 60s).exitCode, 0);
+        ChildProcess::Options pointerOutput;
+        pointerOutput.stdoutPath = Output("pointer.txt");
+        pointer_ = new ChildProcess(session_->InSession({Tool("pmds-kwin-fake-input"), "hold"}),
+                                    pointerOutput);
+        ASSERT_TRUE(WaitUntil([] { return ReadBytes(Output("pointer.txt")).size() > 0; }, 20s))
+            << "KWin plugged in no pointer";
         x11Window_ = new ChildProcess(
             session_->InSession({(Tools() / "pmds-pattern-window").string(), "900", "540",
                                  std::to_string(kX11Width), std::to_string(kX11Height)}));
@@ -218,7 +224,7 @@ protected:
             << "the native window never showed its pattern";
     }
     static void TearDownTestSuite() {
-        for (ChildProcess* window : {x11Window_, nativeWindow_}) delete window;
+        for (ChildProcess* child : {x11Window_, nativeWindow_, pointer_}) delete child;
         delete session_;
         if (prefix_) fs::remove_all(*prefix_);
         delete prefix_;
@@ -290,12 +296,14 @@ protected:
     static fs::path* prefix_;
     static ChildProcess* x11Window_;
     static ChildProcess* nativeWindow_;
+    static ChildProcess* pointer_;  // the mouse plugged in for the whole session
 };
 
 WaylandSession* KWinCaptureTest::session_ = nullptr;
 fs::path* KWinCaptureTest::prefix_ = nullptr;
 ChildProcess* KWinCaptureTest::x11Window_ = nullptr;
 ChildProcess* KWinCaptureTest::nativeWindow_ = nullptr;
+ChildProcess* KWinCaptureTest::pointer_ = nullptr;
 
 TEST_F(KWinCaptureTest, TheDesktopShotIsKWinsOwnShotWithTheNativeWindowsPixels) {
     const std::optional<Shot> before = ReferenceShot();
@@ -325,7 +333,7 @@ TEST_F(KWinCaptureTest, TheActiveWindowShotIsTheFocusedNativeWindowsFrameAsOnScr
 }
 
 // The pick's overlay is driven through the pointer: moved over the native window by KWin's
-// fake input, as a mouse moves it, and the left button pressed there.
+// fake input, as a mouse moves it, and its left button clicked there.
 TEST_F(KWinCaptureTest, APickOverTheNativeWindowCapturesItsFrame) {
     const std::optional<Shot> before = ReferenceShot();
     ASSERT_TRUE(before);
@@ -372,9 +380,7 @@ TEST_F(KWinCaptureTest, APickOverTheNativeWindowCapturesItsFrame) {
     });
     EXPECT_FALSE(overNative == overX11) << "another title over the native window";
     SaveScreenForViewing("pick-hovering.png");
-    // KWin's fake button presses reach our main window but not the overlay (measured on
-    // KWin 5.27): the click goes to XWayland through XTest, where the pointer now is.
-    ASSERT_EQ(session_->Run({"xdotool", "click", "1"}).exitCode, 0);
+    Input({"click", kLeftButton});
     ASSERT_EQ(pick.Wait(20s), 0);
     ExpectNativeWindowsFrame(ShotOfPng(file));
 }
