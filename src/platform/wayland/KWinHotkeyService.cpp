@@ -1,6 +1,6 @@
 #include "platform/wayland/KWinHotkeyService.h"
 
-#include "platform/wayland/KWinPortalRequest.h"
+#include "platform/wayland/PortalRequest.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -16,6 +16,8 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+// The portal answers within a fraction of a second when no dialog is involved.
+constexpr std::chrono::seconds kAnswerLimit(10);
 
 // The session's name, the same in every run: KDE's portal names the shortcut service's
 // component after it, and that component keeps the keys it was given in the user's
@@ -190,10 +192,11 @@ std::vector<QString> KWinHotkeyService::OpenSession() {
              {{QStringLiteral("description"), QStringLiteral("Capture (%1)").arg(chord.trigger)},
               {QStringLiteral("preferred_trigger"), chord.trigger}}});
     const auto answer =
-        KWinPortalRequest::Call(kInterface, QStringLiteral("CreateSession"), {},
-                                {{QStringLiteral("session_handle_token"), kSessionToken},
-                                 {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}});
-    if (!answer || answer->response != 0) return {};
+        PortalRequest::Wait(kInterface, QStringLiteral("CreateSession"), {},
+                            {{QStringLiteral("session_handle_token"), kSessionToken},
+                             {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}},
+                            kAnswerLimit);
+    if (!answer || answer->outcome != PortalOutcome::Done) return {};
     session_ = PathOf(answer->results.value(QStringLiteral("session_handle")));
     return IdsOf(answer->results.value(QStringLiteral("shortcuts")));
 }

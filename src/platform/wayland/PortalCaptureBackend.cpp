@@ -45,6 +45,6 @@ std::unique_ptr<PickSession> PortalCaptureBackend::StartPick(PickListener& liste
 }
 
 void PortalCaptureBackend::Request(bool interactive, CaptureDone done) {
-    new PortalScreenshotRequest(QDBusConnection::sessionBus(), interactive, std::move(done),
-                                &requests_);
+    RequestPortalScreenshot(QDBusConnection::sessionBus(), interactive, std::move(done),
+                            &requests_);
 }
