@@ -197,6 +197,8 @@ protected:
         session_ = new WaylandSession(options);
         // KWin reads the desktop files that grant its services from the service cache.
         ASSERT_EQ(session_->Run({"kbuildsycoca5", "--noincremental"}, 60s).exitCode, 0);
+        // A headless KWin has no mouse of its own: one stays plugged in, as a user's does,
+        // so that the clients hold a pointer when a click comes.
         ChildProcess::Options pointerOutput;
         pointerOutput.stdoutPath = Output("pointer.txt");
         pointer_ = new ChildProcess(session_->InSession({Tool("pmds-kwin-fake-input"), "hold"}),
