@@ -29,8 +29,7 @@ void PortalRequest::Start(QDBusConnection bus, const QString& interface, const Q
 }
 
 std::optional<PortalAnswer> PortalRequest::Wait(const QString& interface, const QString& method,
-                                                const QVariantList& arguments,
-                                                QVariantMap options,
+                                                const QVariantList& arguments, QVariantMap options,
                                                 std::chrono::milliseconds limit) {
     std::optional<PortalAnswer> answer;
     QEventLoop loop;
@@ -54,8 +53,9 @@ PortalRequest::PortalRequest(QDBusConnection bus, Done done, QObject* parent)
       bus_(std::move(bus)),
       done_(std::move(done)),
       portalWatcher_(kPortalService, bus_, QDBusServiceWatcher::WatchForUnregistration) {
-    connect(&portalWatcher_, &QDBusServiceWatcher::serviceUnregistered, this,
-            [this] { Answer({PortalOutcome::PortalGone, {}, {}}); });
+    connect(&portalWatcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        Answer({PortalOutcome::PortalGone, {}, {}});
+    });
 }
 
 // The answer can come before the call returns, so the request listens first.
