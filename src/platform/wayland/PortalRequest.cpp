@@ -33,7 +33,8 @@ std::optional<PortalAnswer> PortalRequest::Wait(const QString& interface, const 
                                                 std::chrono::milliseconds limit) {
     std::optional<PortalAnswer> answer;
     QEventLoop loop;
-    QObject unanswered;  // goes first and takes a request that is still waiting with it
+    // Gone before the loop and the answer, it takes a request still waiting with it.
+    QObject unanswered;
     Start(
         QDBusConnection::sessionBus(), interface, method, arguments, std::move(options),
         [&](const PortalAnswer& given) {
