@@ -54,11 +54,16 @@ private:
     long start_;
 };
 
-// The argument is the screen's device pixel ratio: at 2 the view has four times the pixels.
-void BM_Repaint(benchmark::State& state) {
+// The view's back buffer on a screen of the given device pixel ratio: at 2 it has four
+// times the pixels of the view's logical size.
+Bitmap32 BackBufferAt(double ratio) {
+    return Bitmap32(static_cast<int>(kViewWidth * ratio), static_cast<int>(kViewHeight * ratio));
+}
+
+// A repaint of the picture shown, as a move of the select tool makes it.
+void BM_Repaint(benchmark::State& state, double ratio) {
     const Bitmap32& picture = Desktop();
-    const auto ratio = static_cast<int>(state.range(0));
-    Bitmap32 backBuffer(kViewWidth * ratio, kViewHeight * ratio);
+    Bitmap32 backBuffer = BackBufferAt(ratio);
     ViewPainter painter;
     painter.Paint(picture, kSelection, backBuffer);  // the painter's table grows once
     AllocationCounter counter(state);
@@ -68,7 +73,29 @@ void BM_Repaint(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Repaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Repaint, ratio1, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Repaint, ratio1_5, 1.5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Repaint, ratio2, 2.0)->Unit(benchmark::kMillisecond);
+
+// The first repaint of a new picture, as after a capture: two pictures of the same size
+// take turns.
+void BM_RepaintNewPicture(benchmark::State& state, double ratio) {
+    const Bitmap32 pictures[] = {Desktop(),
+                                 MakeScreenshotLikePicture(kPictureWidth, kPictureHeight, 2)};
+    Bitmap32 backBuffer = BackBufferAt(ratio);
+    ViewPainter painter;
+    painter.Paint(pictures[1], kSelection, backBuffer);
+    AllocationCounter counter(state);
+    int turn = 0;
+    for (auto _ : state) {
+        painter.Paint(pictures[turn], kSelection, backBuffer);
+        turn ^= 1;
+        benchmark::DoNotOptimize(backBuffer.Bits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(BM_RepaintNewPicture, ratio1, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepaintNewPicture, ratio2, 2.0)->Unit(benchmark::kMillisecond);
 
 // The same repaint through the view widget: its paint stages into the kept back buffer
 // and the blit into the window's backing store (off screen, so no X server's cost). Run
@@ -107,6 +134,7 @@ void DrawMove(benchmark::State& state, bool repaint) {
     for (auto _ : state) {
         const Point next{1900 + (step * 29) % 400 - 200, 1000 + (step * 17) % 300 - 150};
         PaintStrokeSegment(picture, last, next, ink, StrokeWidth(2));
+        painter.PictureChanged(StrokeSegmentBounds(last, next, StrokeWidth(2)));
         if (repaint) painter.Paint(picture, kSelection, backBuffer);
         last = next;
         ++step;
