@@ -94,26 +94,27 @@ void ViewPainter::BeginPaint(const Bitmap32& picture, Bitmap32& backBuffer) {
     } else {
         overlays_.Forget();
         shown_ = now;
-        MapPicturePixels(picture, backBuffer);
+        MapPicturePixels(GeometryOf(backBuffer, picture));
         backgroundStale_ = true;
         stale_ = {0, 0, picture.Width(), picture.Height()};
     }
     changed_ = Rect{};
 }
 
-void ViewPainter::MapPicturePixels(const Bitmap32& picture, const Bitmap32& backBuffer) {
-    if (picture.Empty()) {
+void ViewPainter::MapPicturePixels(const ViewGeometry& geometry) {
+    if (mapped_ == geometry) return;
+    mapped_ = geometry;
+    if (geometry.PictureWidth <= 0 || geometry.PictureHeight <= 0) {
         target_ = Rect{};
         return;
     }
-    const ViewGeometry geometry = GeometryOf(backBuffer, picture);
     const Rect placed = ImageRectInView(geometry);
-    target_ = ClippedTo(placed, backBuffer.Width(), backBuffer.Height());
+    target_ = ClippedTo(placed, geometry.ViewWidth, geometry.ViewHeight);
     const float scale = ViewScale(geometry);
     MapAxis(sourceColumns_, target_.Left, static_cast<int32_t>(target_.Width()), placed.Left, scale,
-            picture.Width());
+            geometry.PictureWidth);
     MapAxis(sourceRows_, target_.Top, static_cast<int32_t>(target_.Height()), placed.Top, scale,
-            picture.Height());
+            geometry.PictureHeight);
 }
 
 void ViewPainter::ClearBackground(const Bitmap32& picture, Bitmap32& backBuffer) {

@@ -2,6 +2,7 @@
 
 #include "core/Bitmap32.h"
 #include "core/Rect.h"
+#include "editor/ViewMapping.h"
 #include "editor/ViewOverlays.h"
 
 #include <cstdint>
@@ -51,10 +52,13 @@ private:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     static Shown ShownOf(const Bitmap32& picture, const Bitmap32& backBuffer);
-    void MapPicturePixels(const Bitmap32& picture, const Bitmap32& backBuffer);
+    // Works the tables below out for a geometry other than the last one.
+    void MapPicturePixels(const ViewGeometry& geometry);
 
     std::optional<Shown> shown_;
     XorOverlays overlays_;
+    std::optional<ViewGeometry> mapped_;  // what the tables below hold: a new picture of
+                                          // the last one's size needs no new tables
     Rect target_;                         // the part of the buffer the picture covers
     std::vector<int32_t> sourceColumns_;  // picture column for each column of target_
     std::vector<int32_t> sourceRows_;     // picture row for each row of target_
