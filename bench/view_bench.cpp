@@ -35,6 +35,7 @@ constexpr int kPictureHeight = 2160;
 constexpr int kViewWidth = 1536;
 constexpr int kViewHeight = 832;
 const Rect kSelection{517, 301, 2711, 1733};
+const Rect kSelectionMoved{517, 301, 2723, 1741};  // the pointer a little further on
 
 const Bitmap32& Desktop() {
     static const Bitmap32 picture = MakeScreenshotLikePicture(kPictureWidth, kPictureHeight);
@@ -60,15 +61,18 @@ Bitmap32 BackBufferAt(double ratio) {
     return Bitmap32(static_cast<int>(kViewWidth * ratio), static_cast<int>(kViewHeight * ratio));
 }
 
-// A repaint of the picture shown, as a move of the select tool makes it.
+// A repaint of the picture shown, as a move of the select tool makes it: the selection's
+// corner goes back and forth.
 void BM_Repaint(benchmark::State& state, double ratio) {
     const Bitmap32& picture = Desktop();
     Bitmap32 backBuffer = BackBufferAt(ratio);
     ViewPainter painter;
-    painter.Paint(picture, kSelection, backBuffer);  // the painter's table grows once
+    painter.Paint(picture, kSelection, backBuffer);  // scales the picture in, once
     AllocationCounter counter(state);
+    bool moved = false;
     for (auto _ : state) {
-        painter.Paint(picture, kSelection, backBuffer);
+        moved = !moved;
+        painter.Paint(picture, moved ? kSelectionMoved : kSelection, backBuffer);
         benchmark::DoNotOptimize(backBuffer.Bits());
         benchmark::ClobberMemory();
     }
@@ -95,6 +99,7 @@ void BM_RepaintNewPicture(benchmark::State& state, double ratio) {
     }
 }
 BENCHMARK_CAPTURE(BM_RepaintNewPicture, ratio1, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepaintNewPicture, ratio1_5, 1.5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RepaintNewPicture, ratio2, 2.0)->Unit(benchmark::kMillisecond);
 
 // The same repaint through the view widget: its paint stages into the kept back buffer
