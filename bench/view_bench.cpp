@@ -35,6 +35,7 @@ constexpr int kPictureHeight = 2160;
 constexpr int kViewWidth = 1536;
 constexpr int kViewHeight = 832;
 const Rect kSelection{517, 301, 2711, 1733};
+const Rect kSelectionMoved{517, 301, 2723, 1741};  // the pointer a little further on
 
 const Bitmap32& Desktop() {
     static const Bitmap32 picture = MakeScreenshotLikePicture(kPictureWidth, kPictureHeight);
@@ -54,21 +55,52 @@ private:
     long start_;
 };
 
-// The argument is the screen's device pixel ratio: at 2 the view has four times the pixels.
-void BM_Repaint(benchmark::State& state) {
+// The view's back buffer on a screen of the given device pixel ratio: at 2 it has four
+// times the pixels of the view's logical size.
+Bitmap32 BackBufferAt(double ratio) {
+    return Bitmap32(static_cast<int>(kViewWidth * ratio), static_cast<int>(kViewHeight * ratio));
+}
+
+// A repaint of the picture shown, as a move of the select tool makes it: the selection's
+// corner goes back and forth.
+void BM_Repaint(benchmark::State& state, double ratio) {
     const Bitmap32& picture = Desktop();
-    const auto ratio = static_cast<int>(state.range(0));
-    Bitmap32 backBuffer(kViewWidth * ratio, kViewHeight * ratio);
+    Bitmap32 backBuffer = BackBufferAt(ratio);
     ViewPainter painter;
-    painter.Paint(picture, kSelection, backBuffer);  // the painter's table grows once
+    painter.Paint(picture, kSelection, backBuffer);  // scales the picture in, once
     AllocationCounter counter(state);
+    bool moved = false;
     for (auto _ : state) {
-        painter.Paint(picture, kSelection, backBuffer);
+        moved = !moved;
+        painter.Paint(picture, moved ? kSelectionMoved : kSelection, backBuffer);
         benchmark::DoNotOptimize(backBuffer.Bits());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Repaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Repaint, ratio1, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Repaint, ratio1_5, 1.5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Repaint, ratio2, 2.0)->Unit(benchmark::kMillisecond);
+
+// The first repaint of a new picture, as after a capture: two pictures of the same size
+// take turns.
+void BM_RepaintNewPicture(benchmark::State& state, double ratio) {
+    const Bitmap32 pictures[] = {Desktop(),
+                                 MakeScreenshotLikePicture(kPictureWidth, kPictureHeight, 2)};
+    Bitmap32 backBuffer = BackBufferAt(ratio);
+    ViewPainter painter;
+    painter.Paint(pictures[1], kSelection, backBuffer);
+    AllocationCounter counter(state);
+    int turn = 0;
+    for (auto _ : state) {
+        painter.Paint(pictures[turn], kSelection, backBuffer);
+        turn ^= 1;
+        benchmark::DoNotOptimize(backBuffer.Bits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(BM_RepaintNewPicture, ratio1, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepaintNewPicture, ratio1_5, 1.5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepaintNewPicture, ratio2, 2.0)->Unit(benchmark::kMillisecond);
 
 // The same repaint through the view widget: its paint stages into the kept back buffer
 // and the blit into the window's backing store (off screen, so no X server's cost). Run
@@ -107,6 +139,7 @@ void DrawMove(benchmark::State& state, bool repaint) {
     for (auto _ : state) {
         const Point next{1900 + (step * 29) % 400 - 200, 1000 + (step * 17) % 300 - 150};
         PaintStrokeSegment(picture, last, next, ink, StrokeWidth(2));
+        painter.PictureChanged(StrokeSegmentBounds(last, next, StrokeWidth(2)));
         if (repaint) painter.Paint(picture, kSelection, backBuffer);
         last = next;
         ++step;

@@ -23,7 +23,11 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
 void ImageView::ShowDocument(PictureDocument& document) {
     if (document_) disconnect(document_, nullptr, this, nullptr);
     document_ = &document;
+    connect(document_, &PictureDocument::pictureChanged, this,
+            [this](const Rect& area) { painter_.PictureChanged(area); });
     connect(document_, &PictureDocument::changed, this, qOverload<>(&QWidget::update));
+    // Another document's picture may lie in memory this view's last one lay in.
+    painter_.PictureChanged({0, 0, Picture().Width(), Picture().Height()});
     update();
 }
 
@@ -65,6 +69,7 @@ void ImageView::paintEvent(QPaintEvent*) {
 }
 
 void ImageView::PaintStages() {
+    painter_.BeginPaint(Picture(), backBuffer_);
     for (size_t i = 0; i < stages_.size(); ++i) {
         switch (stages_[i]) {
             case PaintStageKind::Background:
@@ -76,7 +81,8 @@ void ImageView::PaintStages() {
             case PaintStageKind::Layers:  // the view holds no layers
                 break;
             case PaintStageKind::Custom:
-                if (OnPaintStage) OnPaintStage(backBuffer_, static_cast<int>(i));
+                if (OnPaintStage)
+                    OnPaintStage(backBuffer_, painter_.Overlays(), static_cast<int>(i));
                 break;
         }
     }

@@ -22,6 +22,11 @@ enum class PaintStageKind { Custom = 1, Background = 3, Bitmap = 4, Layers = 5 }
 // announces a change, and paints the document's own pixels, never a copy. The mouse
 // events and the custom stages go to the handlers its owner sets.
 //
+// The back buffer keeps the scaled picture between paints (see ViewPainter): a repaint
+// paints again only the picture pixels the document reported changed, so a custom stage
+// must draw its overlays through the XOR overlays it is handed, which the next paint
+// takes off before it draws them anew.
+//
 // Its pixels are the screen's device pixels: on a screen with a device pixel ratio of 2
 // the back buffer has twice the view's logical width and height, each of its pixels
 // lands on one device pixel, and the mouse handlers get the device pixel under the
@@ -53,8 +58,9 @@ public:
     std::function<void(Qt::MouseButton button, ShiftState shift, int x, int y)> OnMouseDown;
     std::function<void(ShiftState shift, int x, int y)> OnMouseMove;
     std::function<void(Qt::MouseButton button, ShiftState shift, int x, int y)> OnMouseUp;
-    // Runs for each custom stage with the back buffer and the stage's index in the list.
-    std::function<void(Bitmap32& buffer, int stageNumber)> OnPaintStage;
+    // Runs for each custom stage with the back buffer, the overlays drawn on it and the
+    // stage's index in the list. Custom stages come after the picture's stages.
+    std::function<void(Bitmap32& buffer, XorOverlays& overlays, int stageNumber)> OnPaintStage;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

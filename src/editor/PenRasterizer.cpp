@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -196,6 +197,11 @@ void DrawRoundPenLine(Bitmap32& picture, Point from, Point to, Color32 color, in
     }
 }
 
+int32_t SaturatedInt32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
 }  // namespace
 
 int StrokeWidth(int32_t widthIndex) {
@@ -228,4 +234,15 @@ void SetPixelClipped(Bitmap32& picture, Point at, Color32 color) {
 void PaintStrokeSegment(Bitmap32& picture, Point from, Point to, Color32 color, int width) {
     DrawPenLine(picture, from, to, color, width);
     SetPixelClipped(picture, to, color);
+}
+
+// The pen reaches less than width / 2 from the path of its centre, which runs between
+// pixel centres or pixel corners: width / 2 + 1 pixels around the ends hold it.
+Rect StrokeSegmentBounds(Point from, Point to, int width) {
+    const int64_t reach = std::clamp(width, 1, kMaxPenWidth) / 2 + 1;
+    const auto low = [&](int32_t a, int32_t b) { return SaturatedInt32(std::min(a, b) - reach); };
+    const auto high = [&](int32_t a, int32_t b) {
+        return SaturatedInt32(std::max(a, b) + reach + 1);
+    };
+    return {low(from.X, to.X), low(from.Y, to.Y), high(from.X, to.X), high(from.Y, to.Y)};
 }

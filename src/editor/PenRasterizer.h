@@ -42,3 +42,7 @@ void SetPixelClipped(Bitmap32& picture, Point at, Color32 color);
 // One move of a stroke: the line from the previous point to the new one, then the new
 // point's own pixel, which a line of width 1 leaves out (and a segment of no length too).
 void PaintStrokeSegment(Bitmap32& picture, Point from, Point to, Color32 color, int width);
+
+// A rectangle of picture pixels that holds every pixel PaintStrokeSegment paints for these
+// arguments, little larger than the pen's sweep; not clipped to any picture.
+Rect StrokeSegmentBounds(Point from, Point to, int width);

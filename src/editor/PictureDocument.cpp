@@ -5,7 +5,11 @@
 
 #include <utility>
 
-PictureDocument::PictureDocument() : picture_([this] { emit changed(); }) {}
+PictureDocument::PictureDocument()
+    : picture_([this](const Rect& area) {
+          emit pictureChanged(area);
+          emit changed();
+      }) {}
 
 void PictureDocument::TakePicture(Bitmap32&& picture) {
     Bitmap32 replaced = std::move(static_cast<Bitmap32&>(picture_));
@@ -98,8 +102,9 @@ void PictureDocument::BeginStroke(Point at) {
 void PictureDocument::ContinueStroke(Point to) {
     if (!state_.Drawing || EffectiveTool() != kDrawTool) return;
     const Point from = std::exchange(state_.LastStrokePoint, to);
-    PaintStrokeSegment(picture_, from, to, state_.PenColor, StrokeWidth(state_.WidthIndex));
-    emit changed();
+    const int width = StrokeWidth(state_.WidthIndex);
+    PaintStrokeSegment(picture_, from, to, state_.PenColor, width);
+    picture_.Changed(StrokeSegmentBounds(from, to, width));
 }
 
 void PictureDocument::EndDrag() {

@@ -14,7 +14,8 @@
 // selection, the tools with their Shift latch and the pen. Points are picture pixels;
 // the view and the tools map view pixels to them. Every change of the picture, the
 // selection, the tool or the history is announced by changed(), a change of the pen
-// by penChanged(), so the view and the command state follow without being told.
+// by penChanged(), so the view and the command state follow without being told; a change
+// of the picture's pixels is announced by pictureChanged() first, with its area.
 class PictureDocument : public QObject {
     Q_OBJECT
 public:
@@ -86,6 +87,8 @@ public:
     const EditorState& State() const { return state_; }
 
 signals:
+    // The picture pixels in `area` changed, or all of them, the picture being replaced.
+    void pictureChanged(const Rect& area);
     void changed();
     void penChanged();
 

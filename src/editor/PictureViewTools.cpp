@@ -13,7 +13,9 @@ PictureViewTools::PictureViewTools(ImageView& view, PictureDocument& document)
     view_.OnMouseUp = [this](Qt::MouseButton button, ShiftState shift, int x, int y) {
         MouseUp(button, shift, x, y);
     };
-    view_.OnPaintStage = [this](Bitmap32& buffer, int) { PaintOverlays(buffer); };
+    view_.OnPaintStage = [this](Bitmap32& buffer, XorOverlays& overlays, int) {
+        PaintOverlays(buffer, overlays);
+    };
     view_.AddPaintStage(PaintStageKind::Custom);
 }
 
@@ -42,8 +44,8 @@ void PictureViewTools::MouseUp(Qt::MouseButton button, ShiftState shift, int x, 
     document_.EndDrag();
 }
 
-void PictureViewTools::PaintOverlays(Bitmap32& buffer) const {
+void PictureViewTools::PaintOverlays(Bitmap32& buffer, XorOverlays& overlays) const {
     const ViewGeometry geometry = view_.Geometry();
-    DrawSelectionOverlay(buffer, geometry, document_.Selection());
-    DrawPictureFrame(buffer, geometry);
+    DrawSelectionOverlay(overlays, buffer, geometry, document_.Selection());
+    DrawPictureFrame(overlays, buffer, geometry);
 }

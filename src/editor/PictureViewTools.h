@@ -5,6 +5,8 @@
 
 #include <Qt>
 
+class XorOverlays;
+
 class ImageView;
 class PictureDocument;
 
@@ -23,7 +25,7 @@ public:
     void MouseMove(ShiftState shift, int x, int y);
     void MouseUp(Qt::MouseButton button, ShiftState shift, int x, int y);
     // The custom paint stage (imgScreenShotPaintStage).
-    void PaintOverlays(Bitmap32& buffer) const;
+    void PaintOverlays(Bitmap32& buffer, XorOverlays& overlays) const;
 
 private:
     ImageView& view_;

@@ -19,6 +19,7 @@ struct ViewGeometry {
     int32_t ViewHeight = 0;
     int32_t PictureWidth = 0;
     int32_t PictureHeight = 0;
+    friend bool operator==(const ViewGeometry&, const ViewGeometry&) = default;
 };
 
 // The smaller of ViewWidth / PictureWidth and ViewHeight / PictureHeight, each quotient

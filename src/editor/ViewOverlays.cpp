@@ -54,16 +54,27 @@ void XorRectangleOutline(Bitmap32& target, const Rect& outline, LineStyle style)
     for (const Run& run : runs) XorRun(target, run, style);
 }
 
-void DrawSelectionOverlay(Bitmap32& backBuffer, const ViewGeometry& geometry,
-                          const Rect& selection) {
-    if (PictureIsEmpty(geometry) || !HasArea(selection)) return;
-    XorRectangleOutline(backBuffer, SelectionRectInView(geometry, selection), LineStyle::Dashed);
+void XorOverlays::Draw(Bitmap32& backBuffer, const Rect& outline, LineStyle style) {
+    XorRectangleOutline(backBuffer, outline, style);
+    drawn_.push_back({outline, style});
 }
 
-void DrawPictureFrame(Bitmap32& backBuffer, const ViewGeometry& geometry) {
+void XorOverlays::Erase(Bitmap32& backBuffer) {
+    for (const Outline& outline : drawn_)
+        XorRectangleOutline(backBuffer, outline.Bounds, outline.Style);
+    Forget();
+}
+
+void DrawSelectionOverlay(XorOverlays& overlays, Bitmap32& backBuffer, const ViewGeometry& geometry,
+                          const Rect& selection) {
+    if (PictureIsEmpty(geometry) || !HasArea(selection)) return;
+    overlays.Draw(backBuffer, SelectionRectInView(geometry, selection), LineStyle::Dashed);
+}
+
+void DrawPictureFrame(XorOverlays& overlays, Bitmap32& backBuffer, const ViewGeometry& geometry) {
     if (PictureIsEmpty(geometry)) return;
     const Rect picture = ImageRectInView(geometry);
-    XorRectangleOutline(backBuffer,
-                        {picture.Left - 1, picture.Top - 1, picture.Right + 1, picture.Bottom + 1},
-                        LineStyle::Solid);
+    overlays.Draw(backBuffer,
+                  {picture.Left - 1, picture.Top - 1, picture.Right + 1, picture.Bottom + 1},
+                  LineStyle::Solid);
 }

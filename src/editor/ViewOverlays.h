@@ -5,6 +5,7 @@
 #include "editor/ViewMapping.h"
 
 #include <cstdint>
+#include <vector>
 
 // The two overlays painted over the picture on every repaint. Both XOR white onto the
 // back buffer (so drawing one twice restores the pixels underneath), are one pixel wide
@@ -25,11 +26,32 @@ constexpr int64_t kDashGap = 6;
 // the whole 32-bit range.
 void XorRectangleOutline(Bitmap32& target, const Rect& outline, LineStyle style);
 
+// The outlines XORed onto a back buffer since its picture was last painted, so that they
+// can be taken off again: XORed once more, they leave the picture's pixels as they were.
+// The view thereby keeps its scaled picture from paint to paint.
+class XorOverlays {
+public:
+    // XorRectangleOutline, remembered.
+    void Draw(Bitmap32& backBuffer, const Rect& outline, LineStyle style);
+    // Takes every outline remembered off the buffer they were drawn on, whose size has
+    // stayed the same, and forgets them.
+    void Erase(Bitmap32& backBuffer);
+    // Forgets the outlines, for a buffer painted afresh.
+    void Forget() { drawn_.clear(); }
+
+private:
+    struct Outline {
+        Rect Bounds;
+        LineStyle Style;
+    };
+    std::vector<Outline> drawn_;  // cleared, never shrunk: a paint allocates nothing
+};
+
 // The dashed outline of SelectionRectInView; only when the picture is not empty and the
 // selection has an area.
-void DrawSelectionOverlay(Bitmap32& backBuffer, const ViewGeometry& geometry,
+void DrawSelectionOverlay(XorOverlays& overlays, Bitmap32& backBuffer, const ViewGeometry& geometry,
                           const Rect& selection);
 
 // The solid frame on the columns Left - 1 and Right and the rows Top - 1 and Bottom of
 // ImageRectInView, just outside the picture; only when the picture is not empty.
-void DrawPictureFrame(Bitmap32& backBuffer, const ViewGeometry& geometry);
+void DrawPictureFrame(XorOverlays& overlays, Bitmap32& backBuffer, const ViewGeometry& geometry);

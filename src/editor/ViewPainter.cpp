@@ -1,7 +1,6 @@
 #include "editor/ViewPainter.h"
 
 #include "editor/ViewMapping.h"
-#include "editor/ViewOverlays.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,11 +13,18 @@ ViewGeometry GeometryOf(const Bitmap32& backBuffer, const Bitmap32& picture) {
     return {backBuffer.Width(), backBuffer.Height(), picture.Width(), picture.Height()};
 }
 
-Rect ClippedTo(const Rect& r, const Bitmap32& target) {
-    const int32_t left = std::clamp(r.Left, 0, target.Width());
-    const int32_t top = std::clamp(r.Top, 0, target.Height());
-    return {left, top, std::clamp(r.Right, left, target.Width()),
-            std::clamp(r.Bottom, top, target.Height())};
+Rect ClippedTo(const Rect& r, int32_t width, int32_t height) {
+    const int32_t left = std::clamp(r.Left, 0, width);
+    const int32_t top = std::clamp(r.Top, 0, height);
+    return {left, top, std::clamp(r.Right, left, width), std::clamp(r.Bottom, top, height)};
+}
+
+// The smallest rectangle holding both; a rectangle without area adds nothing.
+Rect Union(const Rect& a, const Rect& b) {
+    if (!HasArea(a)) return b;
+    if (!HasArea(b)) return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
 }
 
 void FillRowSpan(Bitmap32& target, int y, int begin, int end, Color32 color) {
@@ -43,51 +49,101 @@ int32_t SourceIndex(int32_t v, int32_t offset, float scale, int32_t extent) {
     return std::clamp(ViewToImage(v, offset, scale), 0, extent - 1);
 }
 
-// The part of the back buffer the picture covers.
-Rect PictureTarget(const Bitmap32& picture, const Bitmap32& backBuffer) {
-    return ClippedTo(ImageRectInView(GeometryOf(backBuffer, picture)), backBuffer);
+// The picture index of each view pixel from `first` on.
+void MapAxis(std::vector<int32_t>& sources, int32_t first, int32_t count, int32_t offset,
+             float scale, int32_t extent) {
+    sources.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) sources[i] = SourceIndex(first + i, offset, scale, extent);
+}
+
+// The entries of an ascending table that show picture indices from `begin` to `end`.
+struct Span {
+    size_t Begin;
+    size_t End;
+};
+Span ShowingSpan(const std::vector<int32_t>& sources, int32_t begin, int32_t end) {
+    const auto first = std::lower_bound(sources.begin(), sources.end(), begin);
+    const auto last = std::lower_bound(first, sources.end(), end);
+    return {static_cast<size_t>(first - sources.begin()),
+            static_cast<size_t>(last - sources.begin())};
 }
 
 }  // namespace
 
 void ViewPainter::Paint(const Bitmap32& picture, const Rect& selection, Bitmap32& backBuffer) {
+    BeginPaint(picture, backBuffer);
     ClearBackground(picture, backBuffer);
     DrawPicture(picture, backBuffer);
     const ViewGeometry geometry = GeometryOf(backBuffer, picture);
-    DrawSelectionOverlay(backBuffer, geometry, selection);
-    DrawPictureFrame(backBuffer, geometry);
+    DrawSelectionOverlay(overlays_, backBuffer, geometry, selection);
+    DrawPictureFrame(overlays_, backBuffer, geometry);
+}
+
+void ViewPainter::PictureChanged(const Rect& area) { changed_ = Union(changed_, area); }
+
+ViewPainter::Shown ViewPainter::ShownOf(const Bitmap32& picture, const Bitmap32& backBuffer) {
+    return {picture.Bits(),    picture.Width(),    picture.Height(),
+            backBuffer.Bits(), backBuffer.Width(), backBuffer.Height()};
+}
+
+void ViewPainter::BeginPaint(const Bitmap32& picture, Bitmap32& backBuffer) {
+    const Shown now = ShownOf(picture, backBuffer);
+    if (shown_ == now) {
+        overlays_.Erase(backBuffer);
+        stale_ = ClippedTo(changed_, picture.Width(), picture.Height());
+    } else {
+        overlays_.Forget();
+        shown_ = now;
+        MapPicturePixels(GeometryOf(backBuffer, picture));
+        backgroundStale_ = true;
+        stale_ = {0, 0, picture.Width(), picture.Height()};
+    }
+    changed_ = Rect{};
+}
+
+void ViewPainter::MapPicturePixels(const ViewGeometry& geometry) {
+    if (mapped_ == geometry) return;
+    mapped_ = geometry;
+    if (geometry.PictureWidth <= 0 || geometry.PictureHeight <= 0) {
+        target_ = Rect{};
+        return;
+    }
+    const Rect placed = ImageRectInView(geometry);
+    target_ = ClippedTo(placed, geometry.ViewWidth, geometry.ViewHeight);
+    const float scale = ViewScale(geometry);
+    MapAxis(sourceColumns_, target_.Left, static_cast<int32_t>(target_.Width()), placed.Left, scale,
+            geometry.PictureWidth);
+    MapAxis(sourceRows_, target_.Top, static_cast<int32_t>(target_.Height()), placed.Top, scale,
+            geometry.PictureHeight);
 }
 
 void ViewPainter::ClearBackground(const Bitmap32& picture, Bitmap32& backBuffer) {
+    if (!backgroundStale_) return;
+    backgroundStale_ = false;
     if (picture.Empty()) {
         backBuffer.Fill(kBackground);
         return;
     }
-    FillOutside(backBuffer, PictureTarget(picture, backBuffer), kBackground);
+    FillOutside(backBuffer, target_, kBackground);
 }
 
 void ViewPainter::DrawPicture(const Bitmap32& picture, Bitmap32& backBuffer) {
-    if (picture.Empty()) return;
-    const ViewGeometry geometry = GeometryOf(backBuffer, picture);
-    const Rect target = PictureTarget(picture, backBuffer);
-    const float scale = ViewScale(geometry);
-    const Rect placed = ImageRectInView(geometry);
-    const auto columns = static_cast<size_t>(target.Width());
-    sourceColumns_.resize(columns);
-    for (size_t i = 0; i < columns; ++i) {
-        sourceColumns_[i] =
-            SourceIndex(target.Left + static_cast<int32_t>(i), placed.Left, scale, picture.Width());
-    }
+    if (picture.Empty() || !HasArea(stale_)) return;
+    const Span columns = ShowingSpan(sourceColumns_, stale_.Left, stale_.Right);
+    const Span rows = ShowingSpan(sourceRows_, stale_.Top, stale_.Bottom);
+    stale_ = Rect{};
+    const size_t width = columns.End - columns.Begin;
     int32_t previousSourceRow = -1;
-    for (int y = target.Top; y < target.Bottom; ++y) {
-        const int32_t sourceRow = SourceIndex(y, placed.Top, scale, picture.Height());
-        Color32* out = backBuffer.Row(y) + target.Left;
+    for (size_t row = rows.Begin; row < rows.End; ++row) {
+        const int y = target_.Top + static_cast<int>(row);
+        const int32_t sourceRow = sourceRows_[row];
+        Color32* out = backBuffer.Row(y) + target_.Left + columns.Begin;
         if (sourceRow == previousSourceRow) {  // an enlarged picture repeats its rows
-            std::memcpy(out, backBuffer.Row(y - 1) + target.Left, columns * sizeof(Color32));
+            std::memcpy(out, out - backBuffer.Width(), width * sizeof(Color32));
             continue;
         }
         const Color32* in = picture.Row(sourceRow);
-        for (size_t i = 0; i < columns; ++i) out[i] = in[sourceColumns_[i]];
+        for (size_t i = columns.Begin; i < columns.End; ++i) *out++ = in[sourceColumns_[i]];
         previousSourceRow = sourceRow;
     }
 }

@@ -287,6 +287,36 @@ TEST(PenRasterizer, EndPixelOutsideThePictureIsSkipped) {
     }
 }
 
+// The view repaints only the part of the picture a stroke segment changed, so every pixel
+// the segment paints must lie in its bounds; the bounds hold little more than the pen.
+TEST(PenRasterizer, StrokeSegmentBoundsHoldEveryPixelItPaints) {
+    std::mt19937 random(13);
+    std::uniform_int_distribution<int32_t> coordinate(-20, 60);
+    std::uniform_int_distribution<int> penWidth(1, 13);
+    for (int trial = 0; trial < 1500; ++trial) {
+        const Point from{coordinate(random), coordinate(random)};
+        const Point to{coordinate(random), coordinate(random)};
+        const int width = penWidth(random);
+        Bitmap32 picture = Ground(43, 37);
+        PaintStrokeSegment(picture, from, to, kInk, width);
+        const Rect bounds = StrokeSegmentBounds(from, to, width);
+        const auto where = [&] {
+            return testing::Message() << "width " << width << " from " << from.X << ", " << from.Y
+                                      << " to " << to.X << ", " << to.Y;
+        };
+        ASSERT_LE(bounds.Width(), std::abs(to.X - from.X) + width + 3) << where();
+        ASSERT_LE(bounds.Height(), std::abs(to.Y - from.Y) + width + 3) << where();
+        for (int y = 0; y < picture.Height(); ++y) {
+            for (int x = 0; x < picture.Width(); ++x) {
+                const bool inside =
+                    x >= bounds.Left && x < bounds.Right && y >= bounds.Top && y < bounds.Bottom;
+                ASSERT_TRUE(inside || picture.Pixel(x, y) == kGround)
+                    << where() << " paints " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(PenRasterizer, StrokeWidthOfEachWidthIndex) {
     EXPECT_EQ(StrokeWidth(0), 1);
     EXPECT_EQ(StrokeWidth(1), 3);

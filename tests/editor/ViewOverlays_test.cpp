@@ -128,8 +128,9 @@ TEST_P(OverlayTest, XorsTheExpectedPixels) {
     const OverlayCase& c = GetParam();
     const Bitmap32 original = Ground(c.geometry.ViewWidth, c.geometry.ViewHeight);
     Bitmap32 buffer = original;
-    DrawSelectionOverlay(buffer, c.geometry, c.selection);
-    DrawPictureFrame(buffer, c.geometry);
+    XorOverlays overlays;
+    DrawSelectionOverlay(overlays, buffer, c.geometry, c.selection);
+    DrawPictureFrame(overlays, buffer, c.geometry);
     EXPECT_EQ(XorMask(buffer, original), c.expected);
 }
 
@@ -141,14 +142,28 @@ TEST(Overlays, DrawingThemTwiceRestoresThePicture) {
     Bitmap32 buffer = original;
     const ViewGeometry geometry{97, 61, 40, 30};
     const Rect selection{-3, 2, 25, 31};  // reaches beyond the picture
+    XorOverlays overlays;
     const auto drawOverlays = [&] {
-        DrawSelectionOverlay(buffer, geometry, selection);
-        DrawPictureFrame(buffer, geometry);
+        DrawSelectionOverlay(overlays, buffer, geometry, selection);
+        DrawPictureFrame(overlays, buffer, geometry);
     };
     drawOverlays();
     ASSERT_NE(buffer, original);
     drawOverlays();
     EXPECT_EQ(buffer, original);
+}
+
+TEST(Overlays, EraseTakesOffWhatWasDrawnOnce) {
+    const Bitmap32 original = MakePatternPicture(97, 61);
+    Bitmap32 buffer = original;
+    XorOverlays overlays;
+    DrawSelectionOverlay(overlays, buffer, {97, 61, 40, 30}, {-3, 2, 25, 31});
+    DrawPictureFrame(overlays, buffer, {97, 61, 40, 30});
+    ASSERT_NE(buffer, original);
+    overlays.Erase(buffer);
+    EXPECT_EQ(buffer, original);
+    overlays.Erase(buffer);
+    EXPECT_EQ(buffer, original) << "the outlines taken off are forgotten";
 }
 
 TEST(Overlays, ClippedOutlineKeepsItsDash) {

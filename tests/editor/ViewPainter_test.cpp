@@ -1,10 +1,13 @@
 #include "editor/ViewPainter.h"
 
 #include "TestPictures.h"
+#include "editor/PenRasterizer.h"
 #include "editor/ViewMapping.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -84,6 +87,71 @@ TEST(ViewPainter, RepaintingIntoAReusedBufferLeavesNothingOfTheLastPaint) {
     freshPainter.Paint(MakePatternPicture(60, 80), selection, fresh);
     EXPECT_EQ(reused, fresh);
 }
+
+// A painter keeps the scaled picture in the buffer from paint to paint; what changed
+// between two paints must show as if the second were painted afresh.
+struct RepaintCase {
+    std::string name;
+    ViewGeometry geometry;
+    std::function<void(Bitmap32& picture, Rect& selection, ViewPainter& painter)> change;
+};
+
+void PrintTo(const RepaintCase& c, std::ostream* os) { *os << c.name; }
+
+void PaintStroke(Bitmap32& picture, ViewPainter& painter, Point from, Point to, int width) {
+    PaintStrokeSegment(picture, from, to, MakeColor32(255, 0, 0), width);
+    painter.PictureChanged(StrokeSegmentBounds(from, to, width));
+}
+
+const ViewGeometry kReduced{770, 706, 1000, 800};
+const ViewGeometry kEnlarged{770, 706, 100, 50};
+
+const RepaintCase kRepaintCases[] = {
+    {"SelectionMoves", kReduced,
+     [](Bitmap32&, Rect& s, ViewPainter&) {
+         s = {40, 300, 900, 790};
+     }},
+    {"SelectionGoes", kReduced, [](Bitmap32&, Rect& s, ViewPainter&) { s = Rect{}; }},
+    {"StrokeOnAReducedPicture", kReduced,
+     [](Bitmap32& p, Rect&, ViewPainter& painter) {
+         PaintStroke(p, painter, {100, 100}, {700, 420}, 10);
+     }},
+    {"StrokeOnAnEnlargedPicture", kEnlarged,
+     [](Bitmap32& p, Rect&, ViewPainter& painter) {
+         PaintStroke(p, painter, {10, 10}, {60, 30}, 3);
+     }},
+    {"StrokeOverTheSelectionAndBeyondTheEdge", kReduced,
+     [](Bitmap32& p, Rect&, ViewPainter& painter) {
+         PaintStroke(p, painter, {-20, 40}, {400, -30}, 10);
+     }},
+    {"PictureReplacedInItsOwnMemory", kReduced,
+     [](Bitmap32& p, Rect&, ViewPainter& painter) {
+         const Bitmap32 next = MakeScreenshotLikePicture(p.Width(), p.Height());
+         std::copy(next.Bits(), next.Bits() + next.Width() * next.Height(), p.Bits());
+         painter.PictureChanged({0, 0, p.Width(), p.Height()});
+     }},
+};
+
+class RepaintTest : public testing::TestWithParam<RepaintCase> {};
+
+TEST_P(RepaintTest, ShowsWhatAFreshPaintShows) {
+    const RepaintCase& c = GetParam();
+    const ViewGeometry& g = c.geometry;
+    Bitmap32 picture = MakePatternPicture(g.PictureWidth, g.PictureHeight);
+    Rect selection{29, 6, 89, 41};
+    Bitmap32 view(g.ViewWidth, g.ViewHeight);
+    ViewPainter painter;
+    painter.Paint(picture, selection, view);
+    c.change(picture, selection, painter);
+    painter.Paint(picture, selection, view);
+
+    Bitmap32 fresh(g.ViewWidth, g.ViewHeight);
+    ViewPainter().Paint(picture, selection, fresh);
+    EXPECT_TRUE(view == fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(ViewPainter, RepaintTest, testing::ValuesIn(kRepaintCases),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(ViewPainter, SelectionOutlineIsDrawnOverThePicture) {
     // The selection made by a drag from view (100, 50) to (300, 200) over a 1000 x 800

@@ -171,6 +171,17 @@ TEST_F(SelectionTest, TheViewRepaintsOnAssignmentAndResizeAndOverlaysNeverAccumu
         << "and a resize of the view";
 }
 
+// The view keeps its scaled picture between paints; a picture copied into the memory of
+// the one shown, at the same size, must still be shown anew.
+TEST_F(SelectionTest, APictureCopiedIntoTheMemoryOfTheOneShownIsShownAnew) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SamePixels(View()->BackBuffer(), ExpectedView()); }));
+    const Color32* memory = Picture().Bits();
+    const Bitmap32 next = MakeScreenshotLikePicture(Picture().Width(), Picture().Height());
+    form->Document().Picture() = next;
+    ASSERT_EQ(Picture().Bits(), memory) << "copied into the memory it had";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SamePixels(View()->BackBuffer(), ExpectedView()); }));
+}
+
 TEST_F(SelectionTest, TheScreenShowsTheViewPixelForPixel) {
     Drag({{100, 50}, {300, 200}});
     EXPECT_TRUE(ScreenShowsTheView("PictureView_selection.png"));
