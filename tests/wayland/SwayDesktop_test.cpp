@@ -31,6 +31,7 @@ constexpr char kNativeTitle[] = "Pattern Foot";
 constexpr char kX11Title[] = "X11 Pattern";
 constexpr char kMainWindowClass[] = "TfrmPMDMain";
 constexpr Rect kX11Frame{1300, 600, 1600, 800};  // where it is asked to stand
+constexpr Point kPointerRest{5, 1075};           // out of the windows compared
 
 struct RgbPicture {
     int width = 0;
@@ -83,6 +84,13 @@ std::string RegionArgument(const Rect& r) {
 
 class SwayDesktop : public testing::Test {
 protected:
+    // swaybar's notification area, where the window hides for a shot; the tests run once
+    // more on a desktop without swaybar (PMDS_TEST_SWAY_BAR=none), where no area holds it.
+    static std::string BarConfig() {
+        const char* bar = std::getenv("PMDS_TEST_SWAY_BAR");
+        if (bar && std::string(bar) == "none") return "";
+        return "bar {\n  tray_output *\n  height 30\n}\n";
+    }
     static void SetUpTestSuite() {
         if (WaylandSession::MissingTools(WaylandSession::Compositor::Sway)) return;
         WaylandSession::Options options;
@@ -90,9 +98,7 @@ protected:
         options.swayConfig = "for_window [title=\"" + std::string(kX11Title) +
                              "\"] floating enable, move position " +
                              std::to_string(kX11Frame.Left) + " " + std::to_string(kX11Frame.Top) +
-                             "\n"
-                             // swaybar's notification area, where the window hides for a shot.
-                             "bar {\n  tray_output *\n  height 30\n}\n"
+                             "\n" + BarConfig() +
                              // The user's own binding, which the program must leave alone.
                              "bindsym Alt+Print exec touch \"$XDG_RUNTIME_DIR/users-alt-print\"\n";
         session_ = std::make_unique<WaylandSession>(options);
@@ -129,7 +135,8 @@ protected:
         ASSERT_TRUE(Sway("[title=\"" + std::string(kNativeTitle) + "\"] focus"));
         ASSERT_TRUE(WaitUntil([&] { return Focused() == kNativeTitle; }, 10s));
         // The pointer, drawn into every shot, stays out of the windows compared.
-        ASSERT_TRUE(Sway("seat seat0 cursor set 5 1075"));
+        ASSERT_TRUE(Sway("seat seat0 cursor set " + std::to_string(kPointerRest.X) + " " +
+                         std::to_string(kPointerRest.Y)));
     }
 
     static bool Sway(const std::string& command) {
@@ -196,12 +203,14 @@ protected:
         return ReadPng(file);
     }
 
-    // swaybar, below the native window, where our icon comes and goes and the pointer
-    // rests, whose image the compositor may change as keyboards come and go: whole
-    // desktops are compared without it.
-    static Rect Bar() {
+    // The bottom of the desktop: swaybar, below the native window, where our icon comes
+    // and goes, and the pointer's resting place, whose image the compositor may change as
+    // keyboards come and go. Whole desktops are compared without it.
+    static Rect BottomOfTheDesktop() {
         constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
-        return {0, Frame(kNativeTitle)->Bottom, kFar, kFar};
+        constexpr int kPointerImageHeight = 32;
+        return {0, std::min(Frame(kNativeTitle)->Bottom, kPointerRest.Y - kPointerImageHeight),
+                kFar, kFar};
     }
 
     // Copy in our window, by its key, and what another client then pastes as a PNG
@@ -399,7 +408,7 @@ TEST_P(RunningWindowCapture, FillsTheWindowWithTheDesktopAndCopiesItToTheClipboa
     const RgbPicture picture = CopiedFromTheWindow();
     ASSERT_EQ(picture.width, before.width);
     ASSERT_EQ(picture.height, before.height);
-    EXPECT_EQ(DifferingPixels(picture, before, Bar()), 0)
+    EXPECT_EQ(DifferingPixels(picture, before, BottomOfTheDesktop()), 0)
         << "the desktop as grim saw it without our window";
     // The user's own binding of Alt+Print stays theirs while the program runs.
     EXPECT_EQ(session_->Run({"wtype", "-M", "alt", "-k", "Print", "-m", "alt"}).exitCode, 0);
@@ -430,7 +439,8 @@ TEST_F(SwayDesktop, CommandWithoutOutputStartsTheWindowWhenNoneRunsAndCaptures) 
         << "the window holds a picture";
     ASSERT_EQ(picture.width, before.width);
     ASSERT_EQ(picture.height, before.height);
-    EXPECT_EQ(DifferingPixels(picture, before, Bar()), 0) << "the desktop without our window";
+    EXPECT_EQ(DifferingPixels(picture, before, BottomOfTheDesktop()), 0)
+        << "the desktop without our window";
     EXPECT_TRUE(started.Running()) << "the started program stays";
 }
 
