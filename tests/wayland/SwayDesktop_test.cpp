@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -241,6 +242,38 @@ protected:
             session_->InSession({program_, "--capture", kind, "--output", file}, environment), 30s);
     }
 
+public:
+    // The window binds the key at its first showing, a moment after it is mapped; a press
+    // before that goes unheard, so the press is repeated until the window shows a picture.
+    static void PressPrint(SwayDesktop& test) {
+        const Rect rolledUp = *test.MainWindowFrame();
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                EXPECT_EQ(session_->Run({"wtype", "-k", "Print"}).exitCode, 0);
+                return WaitUntil(
+                    [&] {
+                        const auto frame = test.MainWindowFrame();
+                        return frame && frame->Height() > rolledUp.Height();
+                    },
+                    2s);
+            },
+            20s))
+            << "the window shows its picture";
+    }
+
+protected:
+    // The running window, started as the user starts it, once sway shows it.
+    ChildProcess StartWindow(const std::string& errorsName) {
+        ChildProcess::Options quiet;
+        quiet.stderrPath = Work(errorsName);
+        ChildProcess window = session_->Start({program_}, quiet);
+        EXPECT_TRUE(WaitUntil([&] { return MainWindowFrame().has_value(); }, 20s));
+        return window;
+    }
+
+    // Whether sway binds the chord to a command: unbindsym finds a binding to remove.
+    static bool SwayUnbinds(const std::string& chord) { return Sway("unbindsym " + chord); }
+
     std::string Work(const std::string& name) const { return session_->WorkFolder() + "/" + name; }
 
     static std::unique_ptr<WaylandSession> session_;
@@ -354,23 +387,6 @@ struct TriggerCase {
 
 class RunningWindowCapture : public SwayDesktop, public testing::WithParamInterface<TriggerCase> {
 public:
-    // The window binds the key at its first showing, a moment after it is mapped; a press
-    // before that goes unheard, so the press is repeated until the window shows a picture.
-    static void PressPrint(SwayDesktop& test) {
-        const Rect rolledUp = *test.MainWindowFrame();
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                EXPECT_EQ(session_->Run({"wtype", "-k", "Print"}).exitCode, 0);
-                return WaitUntil(
-                    [&] {
-                        const auto frame = test.MainWindowFrame();
-                        return frame && frame->Height() > rolledUp.Height();
-                    },
-                    2s);
-            },
-            20s))
-            << "the window shows its picture";
-    }
     static void CommandWithoutOutput(SwayDesktop&) {
         const CommandResult run = session_->Run({program_, "--capture", "screen"});
         EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
@@ -443,5 +459,47 @@ TEST_F(SwayDesktop, CommandWithoutOutputStartsTheWindowWhenNoneRunsAndCaptures) 
         << "the desktop without our window";
     EXPECT_TRUE(started.Running()) << "the started program stays";
 }
+
+}  // namespace
+
+namespace {
+
+TEST_F(SwayDesktop, AfterAKillTheNextStartTakesTheKeysBackAndItsExitLeavesNoBinding) {
+    ChildProcess killed = StartWindow("killed-errors.txt");
+    ASSERT_NO_FATAL_FAILURE(PressPrint(*this));
+    killed.Kill(SIGKILL);
+    ASSERT_TRUE(killed.Wait(10s));
+    ASSERT_TRUE(WaitUntil([&] { return !MainWindowFrame(); }, 10s));
+
+    ChildProcess next = StartWindow("next-errors.txt");
+    ASSERT_NO_FATAL_FAILURE(PressPrint(*this)) << "PrintScreen reaches the new window";
+    next.Kill(SIGTERM);
+    EXPECT_EQ(next.Wait(20s), 0);
+    for (const char* chord : {"Print", "Ctrl+Print"})
+        EXPECT_FALSE(SwayUnbinds(chord)) << chord << " is left bound";
+}
+
+struct EndSignalCase {
+    const char* name;
+    int signal;
+};
+void PrintTo(const EndSignalCase& row, std::ostream* out) { *out << row.name; }
+
+class EndedBySignal : public SwayDesktop, public testing::WithParamInterface<EndSignalCase> {};
+
+TEST_P(EndedBySignal, EndsThroughItsNormalExitAndLeavesNoBinding) {
+    ChildProcess window = StartWindow("ended-errors.txt");
+    ASSERT_NO_FATAL_FAILURE(PressPrint(*this));
+    window.Kill(GetParam().signal);
+    EXPECT_EQ(window.Wait(20s), 0) << "a normal exit";
+    for (const char* chord : {"Print", "Ctrl+Print"})
+        EXPECT_FALSE(SwayUnbinds(chord)) << chord << " is left bound";
+}
+
+INSTANTIATE_TEST_SUITE_P(SwayDesktop, EndedBySignal,
+                         testing::Values(EndSignalCase{"Terminate", SIGTERM},
+                                         EndSignalCase{"Interrupt", SIGINT},
+                                         EndSignalCase{"HangUp", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
