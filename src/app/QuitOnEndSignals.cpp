@@ -35,8 +35,7 @@ QuitOnEndSignals::QuitOnEndSignals() {
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(kEndSignals); ++i) {
         sigaction(kEndSignals[i], nullptr, &previousActions[i]);
-        if (previousActions[i].sa_handler != SIG_IGN)
-            sigaction(kEndSignals[i], &action, nullptr);
+        if (previousActions[i].sa_handler != SIG_IGN) sigaction(kEndSignals[i], &action, nullptr);
     }
 }
 
