@@ -479,6 +479,25 @@ TEST_F(SwayDesktop, AfterAKillTheNextStartTakesTheKeysBackAndItsExitLeavesNoBind
         EXPECT_FALSE(SwayUnbinds(chord)) << chord << " is left bound";
 }
 
+// Esc hides the window, to the notification area or, without one, off the screen, and a
+// second start brings it back.
+TEST_F(SwayDesktop, EscapeHidesTheWindowAndASecondStartBringsItBack) {
+    ChildProcess window = StartWindow("hidden-errors.txt");
+    ASSERT_TRUE(Sway("[class=\"" + std::string(kMainWindowClass) + "\"] focus"));
+    // The window takes the keyboard a moment after sway gives it the focus.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            EXPECT_EQ(session_->Run({"wtype", "-k", "Escape"}).exitCode, 0);
+            return WaitUntil([&] { return !MainWindowFrame(); }, 1s);
+        },
+        10s))
+        << "Esc hides the window";
+    const CommandResult second = session_->Run({program_});
+    EXPECT_EQ(second.exitCode, 1) << "the second start hands over";
+    EXPECT_TRUE(WaitUntil([&] { return MainWindowFrame().has_value(); }, 10s))
+        << "and the window is back";
+}
+
 struct EndSignalCase {
     const char* name;
     int signal;
