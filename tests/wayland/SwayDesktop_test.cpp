@@ -271,8 +271,12 @@ protected:
         return window;
     }
 
-    // Whether sway binds the chord to a command: unbindsym finds a binding to remove.
-    static bool SwayUnbinds(const std::string& chord) { return Sway("unbindsym " + chord); }
+    // The chords the program binds (Alt+Print is the user's) are bound no more: unbindsym
+    // finds no binding to remove.
+    static void ExpectNoBindingLeft() {
+        for (const char* chord : {"Print", "Ctrl+Print"})
+            EXPECT_FALSE(Sway("unbindsym " + std::string(chord))) << chord << " is left bound";
+    }
 
     std::string Work(const std::string& name) const { return session_->WorkFolder() + "/" + name; }
 
@@ -475,8 +479,7 @@ TEST_F(SwayDesktop, AfterAKillTheNextStartTakesTheKeysBackAndItsExitLeavesNoBind
     ASSERT_NO_FATAL_FAILURE(PressPrint(*this)) << "PrintScreen reaches the new window";
     next.Kill(SIGTERM);
     EXPECT_EQ(next.Wait(20s), 0);
-    for (const char* chord : {"Print", "Ctrl+Print"})
-        EXPECT_FALSE(SwayUnbinds(chord)) << chord << " is left bound";
+    ExpectNoBindingLeft();
 }
 
 // Esc hides the window, to the notification area or, without one, off the screen, and a
@@ -511,8 +514,7 @@ TEST_P(EndedBySignal, EndsThroughItsNormalExitAndLeavesNoBinding) {
     ASSERT_NO_FATAL_FAILURE(PressPrint(*this));
     window.Kill(GetParam().signal);
     EXPECT_EQ(window.Wait(20s), 0) << "a normal exit";
-    for (const char* chord : {"Print", "Ctrl+Print"})
-        EXPECT_FALSE(SwayUnbinds(chord)) << chord << " is left bound";
+    ExpectNoBindingLeft();
 }
 
 INSTANTIATE_TEST_SUITE_P(SwayDesktop, EndedBySignal,
