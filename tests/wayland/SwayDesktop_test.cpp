@@ -78,6 +78,11 @@ RgbPicture ReadPng(const std::string& path) {
     return {png.width, png.height, std::move(png.rgb)};
 }
 
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string RegionArgument(const Rect& r) {
     return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width()) +
            "x" + std::to_string(r.Height());
@@ -499,6 +504,31 @@ TEST_F(SwayDesktop, EscapeHidesTheWindowAndASecondStartBringsItBack) {
     EXPECT_EQ(second.exitCode, 1) << "the second start hands over";
     EXPECT_TRUE(WaitUntil([&] { return MainWindowFrame().has_value(); }, 10s))
         << "and the window is back";
+}
+
+// The user binds a chord of the program's in sway's configuration and reloads it while
+// the program runs: the binding is the user's, and stays when the program ends.
+TEST_F(SwayDesktop, AnExitLeavesTheBindingOfAReloadedConfigurationAlone) {
+    ChildProcess window = StartWindow("reloaded-errors.txt");
+    ASSERT_NO_FATAL_FAILURE(PressPrint(*this));
+    const std::string config = session_->RuntimeFolder() + "/sway.config";
+    const std::string shipped = ReadText(config);
+    struct Restore {
+        ~Restore() {
+            std::ofstream(path) << text;
+            Sway("reload");
+        }
+        std::string path, text;
+    } restore{config, shipped};
+    std::ofstream(config, std::ios::app)
+        << "\nbindsym Ctrl+Print exec touch \"$XDG_RUNTIME_DIR/users-ctrl-print\"\n";
+    ASSERT_TRUE(Sway("reload"));
+    window.Kill(SIGTERM);
+    ASSERT_EQ(window.Wait(20s), 0);
+    EXPECT_EQ(session_->Run({"wtype", "-M", "ctrl", "-k", "Print", "-m", "ctrl"}).exitCode, 0);
+    EXPECT_TRUE(
+        WaitUntil([&] { return fs::exists(session_->RuntimeFolder() + "/users-ctrl-print"); }, 10s))
+        << "the user's Ctrl+Print still runs the user's command";
 }
 
 struct EndSignalCase {
