@@ -276,6 +276,34 @@ protected:
         return window;
     }
 
+    // The tool tip of our icon in swaybar's notification area, which names the chords
+    // the program holds.
+    static std::string TrayToolTip() {
+        auto property = [](const std::string& service, const std::string& path,
+                           const std::string& interface, const std::string& name) {
+            return session_
+                ->Run({"gdbus", "call", "--session", "--dest", service, "--object-path", path,
+                       "--method", "org.freedesktop.DBus.Properties.Get", interface, name})
+                .output;
+        };
+        std::string toolTip;
+        WaitUntil(
+            [&] {
+                // (<['SERVICE/StatusNotifierItem']>,)
+                const std::string items =
+                    property("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                             "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems");
+                const size_t start = items.find("['");
+                const size_t path = items.find('/', start);
+                if (start == std::string::npos || path == std::string::npos) return false;
+                toolTip = property(items.substr(start + 2, path - start - 2), "/StatusNotifierItem",
+                                   "org.kde.StatusNotifierItem", "ToolTip");
+                return toolTip.find("Hotkeys") != std::string::npos;
+            },
+            10s, 100ms);
+        return toolTip;
+    }
+
     // The chords the program binds (Alt+Print is the user's) are bound no more: unbindsym
     // finds no binding to remove.
     static void ExpectNoBindingLeft() {
@@ -482,6 +510,11 @@ TEST_F(SwayDesktop, AfterAKillTheNextStartTakesTheKeysBackAndItsExitLeavesNoBind
 
     ChildProcess next = StartWindow("next-errors.txt");
     ASSERT_NO_FATAL_FAILURE(PressPrint(*this)) << "PrintScreen reaches the new window";
+    if (!BarConfig().empty()) {
+        const std::string toolTip = TrayToolTip();
+        EXPECT_NE(toolTip.find("Hotkeys: PrintScreen, Ctrl+PrintScreen"), std::string::npos)
+            << "the chords are held again: " << toolTip;
+    }
     next.Kill(SIGTERM);
     EXPECT_EQ(next.Wait(20s), 0);
     ExpectNoBindingLeft();
