@@ -138,6 +138,16 @@ protected:
         ASSERT_TRUE(session_);
         ASSERT_TRUE(WaitUntil([&] { return Frame(kNativeTitle) && Frame(kX11Title); }, 10s))
             << "both test windows are shown";
+        // sway shows a window in its tree a little before its first picture.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const Rect x11 = *Frame(kX11Title);
+                const Rect whiteQuadrant{x11.Right - 21, x11.Bottom - 21, x11.Right - 19,
+                                         x11.Bottom - 19};
+                return GrimShot(whiteQuadrant).At(0, 0) == std::array<uint8_t, 3>{255, 255, 255};
+            },
+            10s, 50ms))
+            << "the X11 window has drawn itself";
         ASSERT_TRUE(Sway("[title=\"" + std::string(kNativeTitle) + "\"] focus"));
         ASSERT_TRUE(WaitUntil([&] { return Focused() == kNativeTitle; }, 10s));
         // The pointer, drawn into every shot, stays out of the windows compared.
