@@ -277,8 +277,10 @@ public:
     }
 
 protected:
-    // The running window, started as the user starts it, once sway shows it.
+    // The running window, started as the user starts it, once sway shows it; the window
+    // of an instance ended just before has left the screen first.
     ChildProcess StartWindow(const std::string& errorsName) {
+        EXPECT_TRUE(WaitUntil([&] { return !MainWindowFrame(); }, 10s));
         ChildProcess::Options quiet;
         quiet.stderrPath = Work(errorsName);
         ChildProcess window = session_->Start({program_}, quiet);
