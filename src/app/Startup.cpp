@@ -4,6 +4,7 @@
 #include "app/CaptureCommandLine.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/QuitOnEndSignals.h"
 #include "app/WindowVisibility.h"
 #include "output/commands/HandOffCommands.h"
 #include "platform/HandOverChannel.h"
@@ -62,6 +63,7 @@ void RunMainWindow(char* programPath, const std::string& folder, bool startMinim
     int toolkitArgc = 1;
     char* toolkitArgv[] = {programPath, nullptr};
     Application application(toolkitArgc, toolkitArgv);
+    const QuitOnEndSignals endSignals;
     try {
         // Listening first shortens the time in which a second start finds no one.
         HandOverServer handOver;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -354,7 +355,7 @@ struct HotkeyDesktop {
 constexpr char kOtherProgramPath[] =
     "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/";
 
-class GnomeHotkeyTest : public GnomePortalTest, public testing::WithParamInterface<HotkeyDesktop> {
+class GnomeHotkeys : public GnomePortalTest {
 protected:
     void TearDown() override {
         GSettings({"reset", kCustomKeybindings, "custom-keybindings"});
@@ -384,6 +385,8 @@ protected:
         return bindings;
     }
 };
+
+class GnomeHotkeyTest : public GnomeHotkeys, public testing::WithParamInterface<HotkeyDesktop> {};
 
 TEST_P(GnomeHotkeyTest, BindsTheFreeChordsWhileTheProgramRunsAndLeavesTheOthersToTheirOwners) {
     for (const auto& setting : GetParam().settings) {
@@ -430,6 +433,31 @@ INSTANTIATE_TEST_SUITE_P(
               std::string("['") + kOtherProgramPath + "']"}},
             {}}),
     [](const testing::TestParamInfo<HotkeyDesktop>& info) { return info.param.name; });
+
+// A killed program leaves its keybindings behind: the next start takes back those whose
+// chords are free, removes those whose chords the shell has taken since, and its exit by
+// SIGTERM, a normal one, leaves none.
+TEST_F(GnomeHotkeys, TheStartAfterAKillTakesOverOrRemovesWhatTheKilledOneLeft) {
+    GSettings({"set", "org.gnome.shell.keybindings", "show-screenshot-ui", "[]"});
+    ChildProcess killed = StartProgram({});
+    DesktopDriver driver(Session().Variable("DISPLAY"));
+    ASSERT_TRUE(driver.WaitForWindowByClass("TfrmPMDMain", 20s));
+    const std::map<std::string, std::string> both = {{"Print", "screen"},
+                                                     {"<Control>Print", "window"}};
+    ASSERT_TRUE(WaitUntil([&] { return OwnBindings() == both; }, 10s));
+    killed.Kill(SIGKILL);
+    ASSERT_TRUE(killed.Wait(10s));
+    ASSERT_EQ(OwnBindings(), both) << "what the killed program left";
+    GSettings({"reset", "org.gnome.shell.keybindings", "show-screenshot-ui"});
+
+    ChildProcess next = StartProgram({});
+    ASSERT_TRUE(driver.WaitForWindowByClass("TfrmPMDMain", 20s));
+    const std::map<std::string, std::string> free = {{"<Control>Print", "window"}};
+    EXPECT_TRUE(WaitUntil([&] { return OwnBindings() == free; }, 10s)) << CustomPaths();
+    next.Kill(SIGTERM);
+    ASSERT_EQ(next.Wait(20s), 0) << "a normal exit";
+    EXPECT_EQ(Paths(true), std::vector<std::string>{}) << CustomPaths();
+}
 
 // Ctrl+Print pressed as a real key: the desktop's media-keys daemon runs the command of
 // our keybinding, which hands the window command to the running instance, which opens

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@ constexpr char kNativeTitle[] = "Pattern Foot";
 constexpr char kX11Title[] = "X11 Pattern";
 constexpr char kMainWindowClass[] = "TfrmPMDMain";
 constexpr Rect kX11Frame{1300, 600, 1600, 800};  // where it is asked to stand
+constexpr Point kPointerRest{5, 1075};           // out of the windows compared
 
 struct RgbPicture {
     int width = 0;
@@ -76,6 +78,11 @@ RgbPicture ReadPng(const std::string& path) {
     return {png.width, png.height, std::move(png.rgb)};
 }
 
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string RegionArgument(const Rect& r) {
     return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width()) +
            "x" + std::to_string(r.Height());
@@ -83,6 +90,13 @@ std::string RegionArgument(const Rect& r) {
 
 class SwayDesktop : public testing::Test {
 protected:
+    // swaybar's notification area, where the window hides for a shot; the tests run once
+    // more on a desktop without swaybar (PMDS_TEST_SWAY_BAR=none), where no area holds it.
+    static std::string BarConfig() {
+        const char* bar = std::getenv("PMDS_TEST_SWAY_BAR");
+        if (bar && std::string(bar) == "none") return "";
+        return "bar {\n  tray_output *\n  height 30\n}\n";
+    }
     static void SetUpTestSuite() {
         if (WaylandSession::MissingTools(WaylandSession::Compositor::Sway)) return;
         WaylandSession::Options options;
@@ -90,9 +104,7 @@ protected:
         options.swayConfig = "for_window [title=\"" + std::string(kX11Title) +
                              "\"] floating enable, move position " +
                              std::to_string(kX11Frame.Left) + " " + std::to_string(kX11Frame.Top) +
-                             "\n"
-                             // swaybar's notification area, where the window hides for a shot.
-                             "bar {\n  tray_output *\n  height 30\n}\n"
+                             "\n" + BarConfig() +
                              // The user's own binding, which the program must leave alone.
                              "bindsym Alt+Print exec touch \"$XDG_RUNTIME_DIR/users-alt-print\"\n";
         session_ = std::make_unique<WaylandSession>(options);
@@ -126,10 +138,21 @@ protected:
         ASSERT_TRUE(session_);
         ASSERT_TRUE(WaitUntil([&] { return Frame(kNativeTitle) && Frame(kX11Title); }, 10s))
             << "both test windows are shown";
+        // sway shows a window in its tree a little before its first picture.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const Rect x11 = *Frame(kX11Title);
+                const Rect whiteQuadrant{x11.Right - 21, x11.Bottom - 21, x11.Right - 19,
+                                         x11.Bottom - 19};
+                return GrimShot(whiteQuadrant).At(0, 0) == std::array<uint8_t, 3>{255, 255, 255};
+            },
+            10s, 50ms))
+            << "the X11 window has drawn itself";
         ASSERT_TRUE(Sway("[title=\"" + std::string(kNativeTitle) + "\"] focus"));
         ASSERT_TRUE(WaitUntil([&] { return Focused() == kNativeTitle; }, 10s));
         // The pointer, drawn into every shot, stays out of the windows compared.
-        ASSERT_TRUE(Sway("seat seat0 cursor set 5 1075"));
+        ASSERT_TRUE(Sway("seat seat0 cursor set " + std::to_string(kPointerRest.X) + " " +
+                         std::to_string(kPointerRest.Y)));
     }
 
     static bool Sway(const std::string& command) {
@@ -196,12 +219,14 @@ protected:
         return ReadPng(file);
     }
 
-    // swaybar, below the native window, where our icon comes and goes and the pointer
-    // rests, whose image the compositor may change as keyboards come and go: whole
-    // desktops are compared without it.
-    static Rect Bar() {
+    // The bottom of the desktop: swaybar, below the native window, where our icon comes
+    // and goes, and the pointer's resting place, whose image the compositor may change as
+    // keyboards come and go. Whole desktops are compared without it.
+    static Rect BottomOfTheDesktop() {
         constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
-        return {0, Frame(kNativeTitle)->Bottom, kFar, kFar};
+        constexpr int kPointerImageHeight = 32;
+        return {0, std::min(Frame(kNativeTitle)->Bottom, kPointerRest.Y - kPointerImageHeight),
+                kFar, kFar};
     }
 
     // Copy in our window, by its key, and what another client then pastes as a PNG
@@ -230,6 +255,72 @@ protected:
                           const std::vector<std::string>& environment = {}) {
         return RunCommand(
             session_->InSession({program_, "--capture", kind, "--output", file}, environment), 30s);
+    }
+
+public:
+    // The window binds the key at its first showing, a moment after it is mapped; a press
+    // before that goes unheard, so the press is repeated until the window shows a picture.
+    static void PressPrint(SwayDesktop& test) {
+        const Rect rolledUp = *test.MainWindowFrame();
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                EXPECT_EQ(session_->Run({"wtype", "-k", "Print"}).exitCode, 0);
+                return WaitUntil(
+                    [&] {
+                        const auto frame = test.MainWindowFrame();
+                        return frame && frame->Height() > rolledUp.Height();
+                    },
+                    2s);
+            },
+            20s))
+            << "the window shows its picture";
+    }
+
+protected:
+    // The running window, started as the user starts it, once sway shows it; the window
+    // of an instance ended just before has left the screen first.
+    ChildProcess StartWindow(const std::string& errorsName) {
+        EXPECT_TRUE(WaitUntil([&] { return !MainWindowFrame(); }, 10s));
+        ChildProcess::Options quiet;
+        quiet.stderrPath = Work(errorsName);
+        ChildProcess window = session_->Start({program_}, quiet);
+        EXPECT_TRUE(WaitUntil([&] { return MainWindowFrame().has_value(); }, 20s));
+        return window;
+    }
+
+    // The tool tip of our icon in swaybar's notification area, which names the chords
+    // the program holds.
+    static std::string TrayToolTip() {
+        auto property = [](const std::string& service, const std::string& path,
+                           const std::string& interface, const std::string& name) {
+            return session_
+                ->Run({"gdbus", "call", "--session", "--dest", service, "--object-path", path,
+                       "--method", "org.freedesktop.DBus.Properties.Get", interface, name})
+                .output;
+        };
+        std::string toolTip;
+        WaitUntil(
+            [&] {
+                // (<['SERVICE/StatusNotifierItem']>,)
+                const std::string items =
+                    property("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                             "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems");
+                const size_t start = items.find("['");
+                const size_t path = items.find('/', start);
+                if (start == std::string::npos || path == std::string::npos) return false;
+                toolTip = property(items.substr(start + 2, path - start - 2), "/StatusNotifierItem",
+                                   "org.kde.StatusNotifierItem", "ToolTip");
+                return toolTip.find("Hotkeys") != std::string::npos;
+            },
+            10s, 100ms);
+        return toolTip;
+    }
+
+    // The chords the program binds (Alt+Print is the user's) are bound no more: unbindsym
+    // finds no binding to remove.
+    static void ExpectNoBindingLeft() {
+        for (const char* chord : {"Print", "Ctrl+Print"})
+            EXPECT_FALSE(Sway("unbindsym " + std::string(chord))) << chord << " is left bound";
     }
 
     std::string Work(const std::string& name) const { return session_->WorkFolder() + "/" + name; }
@@ -345,23 +436,6 @@ struct TriggerCase {
 
 class RunningWindowCapture : public SwayDesktop, public testing::WithParamInterface<TriggerCase> {
 public:
-    // The window binds the key at its first showing, a moment after it is mapped; a press
-    // before that goes unheard, so the press is repeated until the window shows a picture.
-    static void PressPrint(SwayDesktop& test) {
-        const Rect rolledUp = *test.MainWindowFrame();
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                EXPECT_EQ(session_->Run({"wtype", "-k", "Print"}).exitCode, 0);
-                return WaitUntil(
-                    [&] {
-                        const auto frame = test.MainWindowFrame();
-                        return frame && frame->Height() > rolledUp.Height();
-                    },
-                    2s);
-            },
-            20s))
-            << "the window shows its picture";
-    }
     static void CommandWithoutOutput(SwayDesktop&) {
         const CommandResult run = session_->Run({program_, "--capture", "screen"});
         EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
@@ -399,7 +473,7 @@ TEST_P(RunningWindowCapture, FillsTheWindowWithTheDesktopAndCopiesItToTheClipboa
     const RgbPicture picture = CopiedFromTheWindow();
     ASSERT_EQ(picture.width, before.width);
     ASSERT_EQ(picture.height, before.height);
-    EXPECT_EQ(DifferingPixels(picture, before, Bar()), 0)
+    EXPECT_EQ(DifferingPixels(picture, before, BottomOfTheDesktop()), 0)
         << "the desktop as grim saw it without our window";
     // The user's own binding of Alt+Print stays theirs while the program runs.
     EXPECT_EQ(session_->Run({"wtype", "-M", "alt", "-k", "Print", "-m", "alt"}).exitCode, 0);
@@ -430,8 +504,98 @@ TEST_F(SwayDesktop, CommandWithoutOutputStartsTheWindowWhenNoneRunsAndCaptures) 
         << "the window holds a picture";
     ASSERT_EQ(picture.width, before.width);
     ASSERT_EQ(picture.height, before.height);
-    EXPECT_EQ(DifferingPixels(picture, before, Bar()), 0) << "the desktop without our window";
+    EXPECT_EQ(DifferingPixels(picture, before, BottomOfTheDesktop()), 0)
+        << "the desktop without our window";
     EXPECT_TRUE(started.Running()) << "the started program stays";
 }
+
+}  // namespace
+
+namespace {
+
+TEST_F(SwayDesktop, AfterAKillTheNextStartTakesTheKeysBackAndItsExitLeavesNoBinding) {
+    ChildProcess killed = StartWindow("killed-errors.txt");
+    ASSERT_NO_FATAL_FAILURE(PressPrint(*this));
+    killed.Kill(SIGKILL);
+    ASSERT_TRUE(killed.Wait(10s));
+    ASSERT_TRUE(WaitUntil([&] { return !MainWindowFrame(); }, 10s));
+
+    ChildProcess next = StartWindow("next-errors.txt");
+    ASSERT_NO_FATAL_FAILURE(PressPrint(*this)) << "PrintScreen reaches the new window";
+    if (!BarConfig().empty()) {
+        const std::string toolTip = TrayToolTip();
+        EXPECT_NE(toolTip.find("Hotkeys: PrintScreen, Ctrl+PrintScreen"), std::string::npos)
+            << "the chords are held again: " << toolTip;
+    }
+    next.Kill(SIGTERM);
+    EXPECT_EQ(next.Wait(20s), 0);
+    ExpectNoBindingLeft();
+}
+
+// Esc hides the window, to the notification area or, without one, off the screen, and a
+// second start brings it back.
+TEST_F(SwayDesktop, EscapeHidesTheWindowAndASecondStartBringsItBack) {
+    ChildProcess window = StartWindow("hidden-errors.txt");
+    ASSERT_TRUE(Sway("[class=\"" + std::string(kMainWindowClass) + "\"] focus"));
+    // The window takes the keyboard a moment after sway gives it the focus.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            EXPECT_EQ(session_->Run({"wtype", "-k", "Escape"}).exitCode, 0);
+            return WaitUntil([&] { return !MainWindowFrame(); }, 1s);
+        },
+        10s))
+        << "Esc hides the window";
+    const CommandResult second = session_->Run({program_});
+    EXPECT_EQ(second.exitCode, 1) << "the second start hands over";
+    EXPECT_TRUE(WaitUntil([&] { return MainWindowFrame().has_value(); }, 10s))
+        << "and the window is back";
+}
+
+// The user binds a chord of the program's in sway's configuration and reloads it while
+// the program runs: the binding is the user's, and stays when the program ends.
+TEST_F(SwayDesktop, AnExitLeavesTheBindingOfAReloadedConfigurationAlone) {
+    ChildProcess window = StartWindow("reloaded-errors.txt");
+    ASSERT_NO_FATAL_FAILURE(PressPrint(*this));
+    const std::string config = session_->RuntimeFolder() + "/sway.config";
+    const std::string shipped = ReadText(config);
+    struct Restore {
+        ~Restore() {
+            std::ofstream(path) << text;
+            Sway("reload");
+        }
+        std::string path, text;
+    } restore{config, shipped};
+    std::ofstream(config, std::ios::app)
+        << "\nbindsym Ctrl+Print exec touch \"$XDG_RUNTIME_DIR/users-ctrl-print\"\n";
+    ASSERT_TRUE(Sway("reload"));
+    window.Kill(SIGTERM);
+    ASSERT_EQ(window.Wait(20s), 0);
+    EXPECT_EQ(session_->Run({"wtype", "-M", "ctrl", "-k", "Print", "-m", "ctrl"}).exitCode, 0);
+    EXPECT_TRUE(
+        WaitUntil([&] { return fs::exists(session_->RuntimeFolder() + "/users-ctrl-print"); }, 10s))
+        << "the user's Ctrl+Print still runs the user's command";
+}
+
+struct EndSignalCase {
+    const char* name;
+    int signal;
+};
+void PrintTo(const EndSignalCase& row, std::ostream* out) { *out << row.name; }
+
+class EndedBySignal : public SwayDesktop, public testing::WithParamInterface<EndSignalCase> {};
+
+TEST_P(EndedBySignal, EndsThroughItsNormalExitAndLeavesNoBinding) {
+    ChildProcess window = StartWindow("ended-errors.txt");
+    ASSERT_NO_FATAL_FAILURE(PressPrint(*this));
+    window.Kill(GetParam().signal);
+    EXPECT_EQ(window.Wait(20s), 0) << "a normal exit";
+    ExpectNoBindingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(SwayDesktop, EndedBySignal,
+                         testing::Values(EndSignalCase{"Terminate", SIGTERM},
+                                         EndSignalCase{"Interrupt", SIGINT},
+                                         EndSignalCase{"HangUp", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -71,7 +71,11 @@ bool GnomeHotkeyService::Register(uint32_t identifier, HotkeyModifier modifier, 
     const HotkeyCommand* command = name == names_.end() ? nullptr : CommandOf(name->second);
     if (!command) return false;
     const std::string accelerator = Accelerator(modifier);
-    if (keybindings_.Taken(accelerator, OwnPaths())) return false;
+    if (keybindings_.Taken(accelerator, OwnPaths())) {
+        // An earlier run that ended before it could remove its keybinding left it here.
+        keybindings_.Remove(PathOf(*command));
+        return false;
+    }
     const GnomeKeybindings::Custom binding{
         PathOf(*command), command->title,
         ShellQuoted(programPath_) + " --capture " + command->capture, accelerator};

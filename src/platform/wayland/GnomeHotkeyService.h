@@ -10,7 +10,9 @@
 // The hotkeys on GNOME Shell, which lets no ordinary program take a key: each chord is a
 // custom keybinding of the desktop that runs the program's command line, which hands
 // the capture over to the running instance. Made when registered, removed when the
-// service goes. A chord that the shell or another program binds is left to it.
+// service goes. A chord that the shell or another program binds is left to it; the
+// keybindings that a run ended before its exit left behind are taken over, or removed
+// where their chord is no longer free.
 class GnomeHotkeyService : public BoundCommandHotkeys {
 public:
     // The program the keybindings run: its path as the desktop should start it.

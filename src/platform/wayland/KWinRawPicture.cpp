@@ -21,9 +21,10 @@ void CopyRows(const QImage& image, Bitmap32& picture) {
 }  // namespace
 
 Bitmap32 PictureFromKWinPixels(const KWinPixelLayout& layout, std::span<const uint8_t> bytes) {
-    const auto format = static_cast<QImage::Format>(layout.format);
+    // Checked before the cast: a number beyond the enumeration is no value of it.
     if (layout.format == QImage::Format_Invalid || layout.format >= QImage::NImageFormats)
         throw std::runtime_error("KWin sent the screen shot in an unknown pixel format");
+    const auto format = static_cast<QImage::Format>(layout.format);
     const QImage probe(1, 1, format);
     const size_t minimumStride = (size_t{layout.width} * probe.depth() + 7) / 8;
     if (layout.stride < minimumStride || bytes.size() < layout.ByteCount())

@@ -1,10 +1,10 @@
 #include "platform/wayland/KWinScreenShot.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/wayland/KWinPipeReader.h"
 #include "platform/wayland/KWinRawPicture.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -12,11 +12,8 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
-#include <cerrno>
-#include <future>
-#include <stdexcept>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -24,30 +21,6 @@ const QString kService = QStringLiteral("org.kde.KWin");
 const QString kPath = QStringLiteral("/org/kde/KWin/ScreenShot2");
 const QString kInterface = QStringLiteral("org.kde.KWin.ScreenShot2");
 const QString kNotGrantedError = QStringLiteral("org.kde.KWin.ScreenShot2.Error.NoAuthorized");
-
-// How long KWin may leave the pipe silent before the shot counts as failed: KWin writes a
-// 4K shot in a fraction of a second, so only a KWin that hangs reaches it.
-constexpr int kPipeSilenceLimitMs = 10000;
-
-// Everything written into the pipe until KWin closes its end.
-std::vector<uint8_t> ReadUntilClosed(int fd) {
-    std::vector<uint8_t> bytes;
-    size_t used = 0;
-    for (;;) {
-        pollfd waiting{fd, POLLIN, 0};
-        const int ready = poll(&waiting, 1, kPipeSilenceLimitMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) throw std::runtime_error("KWin did not send the screen shot");
-        if (bytes.size() - used < 65536) bytes.resize(used + (size_t{1} << 20));
-        const ssize_t got = read(fd, bytes.data() + used, bytes.size() - used);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw std::runtime_error("the screen shot could not be read from KWin");
-        if (got == 0) break;
-        used += size_t(got);
-    }
-    bytes.resize(used);
-    return bytes;
-}
 
 KWinPixelLayout LayoutOf(const QVariantMap& reply) {
     return {reply.value(QStringLiteral("format")).toUInt(),
@@ -116,20 +89,15 @@ CaptureResult KWinScreenShot::Shoot(const QString& method, const QVariantList& l
                                     const QVariantMap& options) const {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return CaptureResult::Failure("no pipe for the screen shot");
-    const FileDescriptor readEnd(ends[0]);
-    // Read while KWin writes, whether it answers the call before the pixels or after.
-    auto pixels = std::async(std::launch::async, ReadUntilClosed, readEnd.Get());
-    const ShotReply answer = [&] {
-        const FileDescriptor writeEnd(ends[1]);
-        return Call(ShotMessage(method, leadingArguments, options, writeEnd.Get()));
-    }();
-    if (answer.error.isValid()) {
-        pixels.wait();  // KWin closes its end of the pipe when it refuses
-        return CaptureResult::Failure(FailureOf(answer.error));
-    }
+    auto writeEnd = std::make_unique<FileDescriptor>(ends[1]);
     try {
-        const std::vector<uint8_t> bytes = pixels.get();
-        return CaptureResult::Shot(PictureFromKWinPixels(LayoutOf(answer.layout), bytes));
+        // Reads while KWin writes, whether it answers the call before the pixels or after.
+        KWinPipeReader pixels(ends[0]);
+        const ShotReply answer =
+            Call(ShotMessage(method, leadingArguments, options, writeEnd->Get()));
+        writeEnd.reset();  // the pipe ends once KWin closes its copy
+        if (answer.error.isValid()) return CaptureResult::Failure(FailureOf(answer.error));
+        return CaptureResult::Shot(PictureFromKWinPixels(LayoutOf(answer.layout), pixels.Take()));
     } catch (const std::exception& error) {
         return CaptureResult::Failure(error.what());
     }

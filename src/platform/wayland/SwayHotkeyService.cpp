@@ -43,8 +43,11 @@ std::string SwayQuoted(const std::string& text) {
 SwayHotkeyService::SwayHotkeyService(SwayIpc ipc, std::string program)
     : ipc_(std::move(ipc)), program_(std::move(program)) {}
 
+// A chord that the configuration binds by now (the user reloaded it) is the user's again.
 SwayHotkeyService::~SwayHotkeyService() {
-    for (const std::string& chord : boundChords_) ipc_.RunCommand("unbindsym " + chord);
+    const std::string config = ipc_.Config();
+    for (const std::string& chord : boundChords_)
+        if (!ConfigBindsChord(config, chord)) ipc_.RunCommand("unbindsym " + chord);
 }
 
 uint32_t SwayHotkeyService::AddAtom(const std::string& name) {

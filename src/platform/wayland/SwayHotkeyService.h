@@ -10,7 +10,8 @@
 // The hotkeys on sway: a binding made at run time (swaymsg's bindsym) whose command
 // starts this program with --capture and no output file, which hands the capture to the
 // running instance over the hand-over socket. A chord that the user's configuration
-// binds stays its own; the bindings made here are removed when the service goes.
+// binds stays its own; the bindings made here are removed when the service goes, but
+// for those the configuration has bound since (reloaded while the program ran).
 class SwayHotkeyService : public BoundCommandHotkeys {
 public:
     // `program` is the path of the executable the bindings run.
