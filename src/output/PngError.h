@@ -9,6 +9,7 @@ enum class PngErrorCode {
     InterlaceNotSupported,
     DeflateInit,
     Deflate,
+    PictureIncomplete,
 };
 
 const char* PngErrorText(PngErrorCode code);
