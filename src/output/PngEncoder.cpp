@@ -61,10 +61,24 @@ void PngEncoder::SaveToFile(const std::string& path) const try {
     RethrowAsSaveError(path);
 }
 
-void SaveAsPng(const Bitmap32& picture, const std::string& path) try {
+namespace {
+
+void SavePng(const Bitmap32& picture, const std::string& path, const RowArrival* arrival) try {
     PngEncoder png;
+    png.SetRowArrival(arrival);
     png.Assign(picture);
     png.SaveToFile(path);
 } catch (...) {
     RethrowAsSaveError(path);
+}
+
+}  // namespace
+
+void SaveAsPng(const Bitmap32& picture, const std::string& path) {
+    SavePng(picture, path, nullptr);
+}
+
+void SaveAsPngWhileRowsArrive(const Bitmap32& picture, const std::string& path,
+                              const RowArrival& arrival) {
+    SavePng(picture, path, &arrival);
 }
