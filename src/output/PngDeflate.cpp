@@ -2,6 +2,7 @@
 #include "output/PngDeflate.h"
 
 #include "core/Bitmap32.h"
+#include "output/Adler32.h"
 #include "output/ByteOrder.h"
 #include "output/IdatChunker.h"
 #include "output/PngError.h"
@@ -156,7 +157,7 @@ struct PieceLayout {
 
 struct CompressedPiece {
     std::vector<uint8_t> data;
-    uLong adler = 0;  // Adler-32 of the piece's uncompressed bytes
+    uint32_t adler = 1;  // Adler-32 of the piece's uncompressed bytes
     size_t inputSize = 0;
 };
 
@@ -207,12 +208,11 @@ CompressedPiece CompressPiece(const PngDeflateJob& job, const PieceLayout& layou
             throw PngError(PngErrorCode::Deflate);
     }
     CompressedPiece out;
-    out.adler = adler32(0, nullptr, 0);
     size_t used = 0;
     for (int y = first; y < end; ++y) {
         const std::span<const uint8_t> row = rows.Next();
         DeflateOnto(zs, row, Z_NO_FLUSH, out.data, used);
-        out.adler = adler32(out.adler, row.data(), static_cast<uInt>(row.size()));
+        out.adler = Adler32(out.adler, row);
         out.inputSize += row.size();
     }
     DeflateOnto(zs, {}, piece + 1 == layout.pieceCount ? Z_FINISH : Z_SYNC_FLUSH, out.data, used);
