@@ -1,6 +1,7 @@
 #include "app/DirectCapture.h"
 
 #include "app/CaptureCommandOutput.h"
+#include "core/UsableCpus.h"
 #include "output/PictureWriters.h"
 #include "output/RowArrival.h"
 #include "platform/DirectDesktop.h"
@@ -19,6 +20,16 @@ using Kind = CommandLine::CaptureKind;
 // The screen is read in this many bands, so that the compression of the first can start
 // while the display still sends the others.
 constexpr int kGrabBands = 8;
+
+// Reading the screen beside the encoder costs a copy of every row. With two CPUs that
+// costs more than the overlap saves (4 % slower for a 4K screen); with more it pays (7 %
+// faster on fifteen).
+constexpr unsigned kMostCpusToGrabBeforeEncoding = 2;
+
+bool GrabsBesideTheEncoder(const CommandLine& line) {
+    return line.capture == Kind::Screen && line.format == CommandLine::FileFormat::Png &&
+           UsableCpus() > kMostCpusToGrabBeforeEncoding;
+}
 
 // The window in front when the delay ends; the whole desktop when there is none.
 Bitmap32 ShotOfActiveWindow(DirectDesktop& desktop) {
@@ -106,7 +117,7 @@ std::optional<int> RunDirectCapture(const CommandLine& line) {
     // Once the desktop is gone, what failed on the way says less than that it is gone.
     try {
         desktop->Screen().Settle(line.delay);
-        if (line.capture == Kind::Screen && line.format == CommandLine::FileFormat::Png)
+        if (GrabsBesideTheEncoder(line))
             WriteScreenAsPngWhileGrabbing(*desktop, line);
         else
             WriteShot(*desktop, line);
