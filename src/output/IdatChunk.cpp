@@ -7,8 +7,7 @@
 
 void IdatChunk::SaveToStream(OutputStream& stream) const {
     const PngEncoder& png = Owner();
-    const PngDeflateJob job{png.Header().Image(), png.Filters(), png.CompressionLevel(),
-                            png.Arrival()};
+    const PngDeflateJob job{png.Header().Image(), png.Filters(), png.CompressionLevel()};
     IdatChunker idat(stream, static_cast<size_t>(png.MaxIdatSize()));
     if (png.DeflatePieceSize() == 0)
         DeflateRows(job, idat);

@@ -5,7 +5,6 @@
 #include <string>
 
 class Bitmap32;
-class RowArrival;
 
 // The writers of the Save Image command and the hand-off commands. Each writes the whole
 // picture to the path, replacing an existing file only once the new one is complete
@@ -22,7 +21,3 @@ void SaveAsJpeg(const Bitmap32& picture, const std::string& path);
 
 // An 8-bit RGB PNG file (PngEncoder with its default settings).
 void SaveAsPng(const Bitmap32& picture, const std::string& path);
-// The same file, started while another thread still writes the picture's lower rows
-// (PngEncoder::SetRowArrival); it is put in place only once they have all arrived.
-void SaveAsPngWhileRowsArrive(const Bitmap32& picture, const std::string& path,
-                              const RowArrival& arrival);

@@ -7,7 +7,6 @@
 #include "output/IdatChunker.h"
 #include "output/PngError.h"
 #include "output/PngRowFilter.h"
-#include "output/RowArrival.h"
 
 #include <zlib.h>
 #include <algorithm>
@@ -70,11 +69,6 @@ private:
     PngRowFilter filter_;
     int next_;
 };
-
-// Returns once the first `rows` rows of the job's image are in place.
-void WaitForRows(const PngDeflateJob& job, int rows) {
-    if (job.arrival) job.arrival->WaitFor(rows);
-}
 
 class Deflater {
 public:
@@ -195,7 +189,6 @@ CompressedPiece CompressPiece(const PngDeflateJob& job, const PieceLayout& layou
     const int first = piece * layout.rowsPerPiece;
     const int end = std::min(job.image.Height(), first + layout.rowsPerPiece);
     const int dictionaryStart = std::max(0, first - layout.dictionaryRows);
-    WaitForRows(job, end);
     FilteredRows rows(job, dictionaryStart);
     z_stream& zs = deflater.Stream();
     if (deflateReset(&zs) != Z_OK) throw PngError(PngErrorCode::Deflate);
@@ -311,10 +304,7 @@ private:
 void DeflateRows(const PngDeflateJob& job, IdatChunker& idat) {
     IdatZlibStream zlib(job.level, idat);
     FilteredRows rows(job, 0);
-    for (int y = 0; y < job.image.Height(); ++y) {
-        WaitForRows(job, y + 1);
-        zlib.Write(rows.Next());
-    }
+    for (int y = 0; y < job.image.Height(); ++y) zlib.Write(rows.Next());
     zlib.Finish();
 }
 

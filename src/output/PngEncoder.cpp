@@ -61,24 +61,10 @@ void PngEncoder::SaveToFile(const std::string& path) const try {
     RethrowAsSaveError(path);
 }
 
-namespace {
-
-void SavePng(const Bitmap32& picture, const std::string& path, const RowArrival* arrival) try {
+void SaveAsPng(const Bitmap32& picture, const std::string& path) try {
     PngEncoder png;
-    png.SetRowArrival(arrival);
     png.Assign(picture);
     png.SaveToFile(path);
 } catch (...) {
     RethrowAsSaveError(path);
-}
-
-}  // namespace
-
-void SaveAsPng(const Bitmap32& picture, const std::string& path) {
-    SavePng(picture, path, nullptr);
-}
-
-void SaveAsPngWhileRowsArrive(const Bitmap32& picture, const std::string& path,
-                              const RowArrival& arrival) {
-    SavePng(picture, path, &arrival);
 }

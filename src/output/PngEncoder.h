@@ -12,7 +12,6 @@
 class Bitmap32;
 class IhdrChunk;
 class PngChunk;
-class RowArrival;
 
 // The interlace methods a PNG header can name.
 // TInterlaceMethod: imNone, imAdam7
@@ -54,10 +53,6 @@ public:
     // use (UsableCpus). With one, the calling thread compresses them and no other starts.
     unsigned CompressionThreads() const;
     void SetCompressionThreads(unsigned threads) { compressionThreads_ = threads; }
-    // Where the picture's rows are still being written while it is encoded: each part of
-    // the stream waits for the rows it reads. Null (the default): every row is in place.
-    const RowArrival* Arrival() const { return arrival_; }
-    void SetRowArrival(const RowArrival* arrival) { arrival_ = arrival; }
 
     // Replaces all chunks by IHDR, IDAT and IEND for the picture. The picture is not
     // copied: it must stay alive and unchanged until the save is done. An empty picture
@@ -81,6 +76,5 @@ private:
     PngInterlaceMethod interlaceMethod_ = PngInterlaceMethod::None;
     size_t deflatePieceSize_ = kDefaultDeflatePieceSize;
     unsigned compressionThreads_ = 0;
-    const RowArrival* arrival_ = nullptr;
     std::vector<std::unique_ptr<PngChunk>> chunks_;  // in file order
 };

@@ -12,8 +12,6 @@ const char* PngErrorText(PngErrorCode code) {
             return "The PNG compressor could not be started";
         case PngErrorCode::Deflate:
             return "The PNG compressor failed";
-        case PngErrorCode::PictureIncomplete:
-            return "The picture was not complete";
     }
     return "Unknown PNG error";
 }

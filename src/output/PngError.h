@@ -9,7 +9,6 @@ enum class PngErrorCode {
     InterlaceNotSupported,
     DeflateInit,
     Deflate,
-    PictureIncomplete,
 };
 
 const char* PngErrorText(PngErrorCode code);

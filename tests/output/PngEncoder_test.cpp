@@ -7,14 +7,11 @@
 #include "core/Bitmap32.h"
 #include "output/PictureWriters.h"
 #include "output/PngError.h"
-#include "output/RowArrival.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -306,62 +303,6 @@ INSTANTIATE_TEST_SUITE_P(
                               [] { return MakeNoisePicture(3, 30000); },
                               4000}),
     [](const auto& info) { return info.param.name; });
-
-// The rows of a picture that another thread writes band by band while it is encoded.
-struct ArrivalCase {
-    const char* name;
-    size_t pieceSize;
-    unsigned threads;
-};
-void PrintTo(const ArrivalCase& c, std::ostream* out) { *out << c.name; }
-
-class PngRowsArriving : public testing::TestWithParam<ArrivalCase> {
-protected:
-    std::vector<uint8_t> Encode(const Bitmap32& picture, const RowArrival* arrival) const {
-        return EncodeToMemory(picture, [&](PngEncoder& png) {
-            png.SetDeflatePieceSize(GetParam().pieceSize);
-            png.SetCompressionThreads(GetParam().threads);
-            png.SetRowArrival(arrival);
-        });
-    }
-};
-
-TEST_P(PngRowsArriving, EncodeEveryRowAsItIsOnceItHasArrived) {
-    const Bitmap32 picture = MakeScreenshotLikePicture(1000, 800, 6);
-    Bitmap32 arriving = MakeNoisePicture(1000, 800, 2);  // what the rows hold before
-    RowArrival arrival;
-    std::thread writer([&] {
-        constexpr int kBand = 50;
-        for (int top = 0; top < picture.Height(); top += kBand) {
-            const int bottom = std::min(picture.Height(), top + kBand);
-            std::copy(picture.Row(top), picture.Row(0) + size_t{1000} * bottom, arriving.Row(top));
-            arrival.Arrived(bottom);
-        }
-    });
-    const std::vector<uint8_t> encoded = Encode(arriving, &arrival);
-    writer.join();
-    EXPECT_TRUE(encoded == Encode(picture, nullptr));
-}
-
-TEST_P(PngRowsArriving, RowsThatNeverComeEndTheSave) {
-    const Bitmap32 picture = MakeScreenshotLikePicture(1000, 800, 6);
-    RowArrival arrival;
-    arrival.Arrived(400);
-    arrival.Abandon();
-    try {
-        Encode(picture, &arrival);
-        ADD_FAILURE() << "the save ended without the rows";
-    } catch (const PngError& e) {
-        EXPECT_EQ(e.Code(), PngErrorCode::PictureIncomplete);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Streams, PngRowsArriving,
-                         testing::Values(ArrivalCase{"SingleStream", 0, 1},
-                                         ArrivalCase{"PiecesOnOneThread", 64 << 10, 1},
-                                         ArrivalCase{"PiecesOnTwoThreads", 64 << 10, 2},
-                                         ArrivalCase{"PiecesOnEightThreads", 64 << 10, 8}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngFile, AlphaBytesChangeNothing) {
     const Bitmap32 noisyAlpha = MakeNoisePicture(97, 41, 7);
