@@ -1,16 +1,14 @@
 #include "output/IdatChunker.h"
 
-#include "output/PngChunk.h"
-
 #include <algorithm>
 
 IdatChunker::IdatChunker(OutputStream& stream, size_t chunkSize)
-    : stream_(stream), buffer_(chunkSize) {}
+    : stream_(stream), chunkSize_(chunkSize), chunk_(kChunkHeadSize + chunkSize + kChunkTailSize) {}
 
 void IdatChunker::Filled(size_t count) {
     used_ += count;
-    if (used_ == buffer_.size()) {
-        WriteChunk(stream_, "IDAT", buffer_);
+    if (used_ == chunkSize_) {
+        WriteChunkOf(used_);
         used_ = 0;
     }
 }
@@ -26,6 +24,14 @@ void IdatChunker::Append(std::span<const uint8_t> bytes) {
 }
 
 void IdatChunker::Finish() {
-    if (used_ > 0) WriteChunk(stream_, "IDAT", std::span(buffer_).first(used_));
+    if (used_ > 0) WriteChunkOf(used_);
     used_ = 0;
+}
+
+// The tail goes right after the data: a last, shorter chunk is framed where it ends.
+void IdatChunker::WriteChunkOf(size_t dataSize) {
+    const std::span<uint8_t> chunk =
+        std::span(chunk_).first(kChunkHeadSize + dataSize + kChunkTailSize);
+    FrameChunk("IDAT", chunk);
+    stream_.Write(chunk);
 }

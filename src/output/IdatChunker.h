@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/OutputStream.h"
+#include "output/PngChunk.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,14 +16,18 @@ public:
 
     // The free part of the chunk being filled: never empty. A compressor may write into it
     // directly and then report how much it wrote with Filled.
-    std::span<uint8_t> FreeSpace() { return std::span(buffer_).subspan(used_); }
+    std::span<uint8_t> FreeSpace() { return Data().subspan(used_); }
     void Filled(size_t count);
     void Append(std::span<const uint8_t> bytes);
     // Writes what is left as the last chunk.
     void Finish();
 
 private:
+    std::span<uint8_t> Data() { return std::span(chunk_).subspan(kChunkHeadSize, chunkSize_); }
+    void WriteChunkOf(size_t dataSize);
+
     OutputStream& stream_;
-    std::vector<uint8_t> buffer_;
+    size_t chunkSize_;
+    std::vector<uint8_t> chunk_;  // head, chunkSize_ bytes of data, tail: written at once
     size_t used_ = 0;
 };

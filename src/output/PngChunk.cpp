@@ -4,29 +4,25 @@
 
 #include <zlib.h>
 #include <algorithm>
-#include <array>
 #include <cassert>
+#include <vector>
 
-namespace {
-
-uint32_t Crc32(uint32_t crc, std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return crc;  // zlib's crc32 takes a null pointer as "start again"
-    return static_cast<uint32_t>(crc32(crc, bytes.data(), static_cast<uInt>(bytes.size())));
+void FrameChunk(std::string_view type, std::span<uint8_t> chunk) {
+    assert(type.size() == 4 && chunk.size() >= kChunkHeadSize + kChunkTailSize);
+    const size_t dataSize = chunk.size() - kChunkHeadSize - kChunkTailSize;
+    assert(dataSize <= 0x7FFFFFFFu);
+    PutBigEndian32(chunk.data(), static_cast<uint32_t>(dataSize));
+    std::copy(type.begin(), type.end(), chunk.begin() + 4);
+    const std::span<const uint8_t> typeAndData = chunk.subspan(4, 4 + dataSize);
+    const auto crc = crc32(0, typeAndData.data(), static_cast<uInt>(typeAndData.size()));
+    PutBigEndian32(chunk.data() + kChunkHeadSize + dataSize, static_cast<uint32_t>(crc));
 }
 
-}  // namespace
-
 void WriteChunk(OutputStream& stream, std::string_view type, std::span<const uint8_t> data) {
-    assert(type.size() == 4 && data.size() <= 0x7FFFFFFFu);
-    const std::span typeBytes(reinterpret_cast<const uint8_t*>(type.data()), 4);
-    std::array<uint8_t, 8> head{};
-    PutBigEndian32(head.data(), static_cast<uint32_t>(data.size()));
-    std::copy(typeBytes.begin(), typeBytes.end(), head.begin() + 4);
-    std::array<uint8_t, 4> crc{};
-    PutBigEndian32(crc.data(), Crc32(Crc32(0, typeBytes), data));
-    stream.Write(head);
-    stream.Write(data);
-    stream.Write(crc);
+    std::vector<uint8_t> chunk(kChunkHeadSize + data.size() + kChunkTailSize);
+    std::copy(data.begin(), data.end(), chunk.begin() + kChunkHeadSize);
+    FrameChunk(type, chunk);
+    stream.Write(chunk);
 }
 
 void PngChunk::SaveToStream(OutputStream& stream) const { WriteChunk(stream, Type(), data_); }

@@ -2,6 +2,7 @@
 
 #include "output/OutputStream.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -9,8 +10,16 @@
 
 class PngEncoder;
 
-// Writes one chunk as the PNG standard lays it out: the data length (big-endian), the
-// four type letters, the data, and the CRC-32 of the type letters and the data.
+// A chunk as the PNG standard lays it out: the data length (big-endian), the four type
+// letters, the data, and the CRC-32 of the type letters and the data.
+constexpr size_t kChunkHeadSize = 8;  // length and type
+constexpr size_t kChunkTailSize = 4;  // CRC
+
+// Fills in the head and the tail of a chunk whose data already sits between them; the
+// span holds all three.
+void FrameChunk(std::string_view type, std::span<uint8_t> chunk);
+
+// Writes one chunk with a single write to the stream.
 void WriteChunk(OutputStream& stream, std::string_view type, std::span<const uint8_t> data);
 
 // A chunk of a PNG file, owned by its PngEncoder: a four-letter type and a data block.

@@ -2,6 +2,7 @@
 #include "output/PngDeflate.h"
 
 #include "core/Bitmap32.h"
+#include "output/Adler32.h"
 #include "output/ByteOrder.h"
 #include "output/IdatChunker.h"
 #include "output/PngError.h"
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -149,7 +151,7 @@ struct PieceLayout {
 
 struct CompressedPiece {
     std::vector<uint8_t> data;
-    uLong adler = 0;  // Adler-32 of the piece's uncompressed bytes
+    uint32_t adler = 1;  // Adler-32 of the piece's uncompressed bytes
     size_t inputSize = 0;
 };
 
@@ -179,14 +181,17 @@ void DeflateOnto(z_stream& zs, std::span<const uint8_t> input, int flush, std::v
     }
 }
 
-// Rows go to deflate one by one, while they are still in the cache.
-CompressedPiece CompressPiece(const PngDeflateJob& job, const PieceLayout& layout, int piece) {
+// Rows go to deflate one by one, while they are still in the cache. The deflater is the
+// thread's own, reset for each piece: its quarter megabyte of state stays in the cache and
+// is not allocated and faulted in again.
+CompressedPiece CompressPiece(const PngDeflateJob& job, const PieceLayout& layout, int piece,
+                              Deflater& deflater) {
     const int first = piece * layout.rowsPerPiece;
     const int end = std::min(job.image.Height(), first + layout.rowsPerPiece);
     const int dictionaryStart = std::max(0, first - layout.dictionaryRows);
     FilteredRows rows(job, dictionaryStart);
-    Deflater deflater(job.level, -kWindowBits);
     z_stream& zs = deflater.Stream();
+    if (deflateReset(&zs) != Z_OK) throw PngError(PngErrorCode::Deflate);
     if (first > 0) {
         std::vector<uint8_t> dictionary;
         AppendRows(rows, first - dictionaryStart, dictionary);
@@ -196,12 +201,11 @@ CompressedPiece CompressPiece(const PngDeflateJob& job, const PieceLayout& layou
             throw PngError(PngErrorCode::Deflate);
     }
     CompressedPiece out;
-    out.adler = adler32(0, nullptr, 0);
     size_t used = 0;
     for (int y = first; y < end; ++y) {
         const std::span<const uint8_t> row = rows.Next();
         DeflateOnto(zs, row, Z_NO_FLUSH, out.data, used);
-        out.adler = adler32(out.adler, row.data(), static_cast<uInt>(row.size()));
+        out.adler = Adler32(out.adler, row);
         out.inputSize += row.size();
     }
     DeflateOnto(zs, {}, piece + 1 == layout.pieceCount ? Z_FINISH : Z_SYNC_FLUSH, out.data, used);
@@ -255,6 +259,7 @@ private:
     };
 
     void Work() {
+        std::optional<Deflater> deflater;
         while (true) {
             int piece;
             {
@@ -268,7 +273,8 @@ private:
             }
             Slot result;
             try {
-                result.piece = CompressPiece(job_, layout_, piece);
+                if (!deflater) deflater.emplace(job_.level, -kWindowBits);
+                result.piece = CompressPiece(job_, layout_, piece, *deflater);
             } catch (...) {
                 result.error = std::current_exception();
             }
@@ -314,8 +320,9 @@ void DeflateRowsInPieces(const PngDeflateJob& job, size_t pieceSize, unsigned th
     };
     threads = std::min(threads, static_cast<unsigned>(layout.pieceCount));
     if (threads <= 1) {
+        Deflater deflater(job.level, -kWindowBits);
         for (int piece = 0; piece < layout.pieceCount; ++piece)
-            add(CompressPiece(job, layout, piece));
+            add(CompressPiece(job, layout, piece, deflater));
     } else {
         PieceWorkers workers(job, layout, threads);
         for (int piece = 0; piece < layout.pieceCount; ++piece) add(workers.Take(piece));
