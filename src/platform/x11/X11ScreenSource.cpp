@@ -148,8 +148,8 @@ public:
     }
     // The strip's rows, or null when the server could not read them.
     const uint8_t* Wait(int strip) {
-        const auto reply = XcbPollThenWait<xcb_shm_get_image_reply_t>(c_, cookies_[strip % 2],
-                                                                      kReplyPollTime);
+        const auto reply =
+            XcbPollThenWait<xcb_shm_get_image_reply_t>(c_, cookies_[strip % 2], kReplyPollTime);
         return reply ? segment_.Data() + halfBytes_ * (strip % 2) : nullptr;
     }
 
