@@ -13,6 +13,7 @@
 #include "platform/x11/X11PointerGrab.h"
 #include "platform/x11/X11ScreenSource.h"
 #include "platform/x11/X11ToolkitDesktop.h"
+#include "platform/x11/X11ToolkitScreenSource.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/ipc.h>
@@ -144,7 +145,7 @@ public:
     void Settle(std::chrono::milliseconds) override { real_.Settle(std::chrono::milliseconds(0)); }
 
 private:
-    X11ScreenSource real_{QtXcbConnection(), QtXcbScreen()};
+    X11ToolkitScreenSource real_;
 };
 
 struct UnwaitedServices {
