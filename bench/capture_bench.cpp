@@ -172,8 +172,9 @@ public:
     long paints = 0;
 };
 
-// Runs the capture command and handles events until the view has painted: what the user
-// waits for, the event loop's hops to the paint included.
+// Runs the capture command, handles events until the view has painted and waits until
+// the server has put the painted window on the screen: what the user waits for, the
+// event loop's hops to the paint included.
 void CaptureAndWaitForPaint(MainWindow& form, PaintWatch& watch) {
     const long before = watch.paints;
     form.Capture().CaptureScreen();
@@ -183,10 +184,13 @@ void CaptureAndWaitForPaint(MainWindow& form, PaintWatch& watch) {
             throw std::runtime_error("the view did not paint the capture");
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+    xcb_connection_t* toolkit = QtXcbConnection();
+    std::free(xcb_get_input_focus_reply(toolkit, xcb_get_input_focus(toolkit), nullptr));
 }
 
-// From the command to the picture painted in the view: hide, flush, undo, shot, show,
-// unroll, restore, the event loop up to the view's paint, and the paint.
+// From the command to the picture painted in the view on the screen: hide, flush, undo,
+// shot, show, unroll, restore, the event loop up to the view's paint, the paint and the
+// server's copy of the window to the screen.
 void BM_CaptureScreenCommand(benchmark::State& state) {
     MainWindowUnderTest window;
     window.UseCapture(std::make_unique<UnwaitedCaptureBackend>());
