@@ -28,5 +28,9 @@ void X11ToolkitScreenSource::Grab(const Rect& area, Bitmap32& picture) {
 }
 
 // The requests to wait for went over the toolkit's connection; the grab's requests,
-// sent once its round trip is back, come after them.
-void X11ToolkitScreenSource::Settle(std::chrono::milliseconds time) { toolkit_.Settle(time); }
+// sent once its round trip is back, come after them. The first settle makes the
+// connection of our own, so the grab after the wait need not.
+void X11ToolkitScreenSource::Settle(std::chrono::milliseconds time) {
+    Reader();
+    toolkit_.Settle(time);
+}
