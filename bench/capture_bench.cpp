@@ -13,6 +13,7 @@
 #include "platform/x11/X11PointerGrab.h"
 #include "platform/x11/X11ScreenSource.h"
 #include "platform/x11/X11ToolkitDesktop.h"
+#include "platform/x11/X11ToolkitScreenSource.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/ipc.h>
@@ -20,7 +21,9 @@
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <QApplication>
+#include <QEvent>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -142,7 +145,7 @@ public:
     void Settle(std::chrono::milliseconds) override { real_.Settle(std::chrono::milliseconds(0)); }
 
 private:
-    X11ScreenSource real_{QtXcbConnection(), QtXcbScreen()};
+    X11ToolkitScreenSource real_;
 };
 
 struct UnwaitedServices {
@@ -157,23 +160,51 @@ public:
     UnwaitedCaptureBackend() : GrabbingCaptureBackend(windows, screen, pointer) {}
 };
 
-// From the command to the picture painted in the view: hide, flush, undo, shot,
-// show, unroll, restore and one paint of the view.
+// Notes each paint of a widget; the paint is over once the event that brought it has
+// been handled.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    long paints = 0;
+};
+
+// Runs the capture command, handles events until the view has painted and waits until
+// the server has put the painted window on the screen: what the user waits for, the
+// event loop's hops to the paint included.
+void CaptureAndWaitForPaint(MainWindow& form, PaintWatch& watch) {
+    const long before = watch.paints;
+    form.Capture().CaptureScreen();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (watch.paints == before) {
+        if (std::chrono::steady_clock::now() > end)
+            throw std::runtime_error("the view did not paint the capture");
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    xcb_connection_t* toolkit = QtXcbConnection();
+    std::free(xcb_get_input_focus_reply(toolkit, xcb_get_input_focus(toolkit), nullptr));
+}
+
+// From the command to the picture painted in the view on the screen: hide, flush, undo,
+// shot, show, unroll, restore, the event loop up to the view's paint, the paint and the
+// server's copy of the window to the screen.
 void BM_CaptureScreenCommand(benchmark::State& state) {
     MainWindowUnderTest window;
     window.UseCapture(std::make_unique<UnwaitedCaptureBackend>());
     MainWindow& form = window.MakeWindow();
     if (!window.ShowWindow()) throw std::runtime_error("the main window was not shown");
+    PaintWatch watch(*form.PictureView());
     // Measured once the undo history is full, as it is for the rest of a session.
-    for (int capture = 0; capture <= UndoHistory::kCapacity; ++capture) {
-        form.Capture().CaptureScreen();
-        form.PictureView()->repaint();
-    }
+    for (int capture = 0; capture <= UndoHistory::kCapacity; ++capture)
+        CaptureAndWaitForPaint(form, watch);
     MinorFaultCounter faults(state);
-    for (auto _ : state) {
-        form.Capture().CaptureScreen();
-        form.PictureView()->repaint();
-    }
+    const long paintsBefore = watch.paints;
+    for (auto _ : state) CaptureAndWaitForPaint(form, watch);
+    state.counters["view_paints_per_iter"] = benchmark::Counter(
+        static_cast<double>(watch.paints - paintsBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CaptureScreenCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,6 +4,8 @@
 #include "DisplayTestMain.h"
 #include "PatternClient.h"
 #include "TestPictures.h"
+#include "platform/x11/X11ToolkitDesktop.h"
+#include "platform/x11/X11ToolkitScreenSource.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -176,6 +178,33 @@ TEST(X11ScreenSource, SettleSendsTheHideBeforeItWaits) {
     Bitmap32 shown(333, 211);
     source.Grab(Rect{40, 30, 40 + 333, 30 + 211}, shown);
     EXPECT_EQ(shown, MakePatternPicture(333, 211));
+}
+
+// The toolkit's screen read over a connection of the source's own: a window the
+// toolkit's connection maps, unsent, before the settle is on the screen the grab reads.
+TEST(X11ToolkitScreenSource, GrabsWhatTheToolkitAskedForBeforeTheSettle) {
+    xcb_connection_t* c = QtXcbConnection();
+    const xcb_screen_t* screen = QtXcbScreen();
+    X11ToolkitScreenSource source;
+    const Rect area{50, 60, 50 + 120, 60 + 80};
+    Bitmap32 before = UnwrittenPicture(120, 80);
+    source.Grab(area, before);
+
+    const xcb_window_t cover = xcb_generate_id(c);
+    const uint32_t values[] = {0xC03010, 1};  // the background pixel; override-redirect
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, screen->root, 50, 60, 120, 80, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, cover);
+    source.Settle(std::chrono::milliseconds(0));
+    Bitmap32 covered = UnwrittenPicture(120, 80);
+    source.Grab(area, covered);
+    xcb_destroy_window(c, cover);
+    xcb_flush(c);
+
+    Bitmap32 expected(120, 80);
+    expected.Fill(MakeColor32(0xC0, 0x30, 0x10));
+    EXPECT_EQ(covered, expected);
 }
 
 }  // namespace

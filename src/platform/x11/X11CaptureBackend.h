@@ -2,14 +2,13 @@
 
 #include "platform/GrabbingCaptureBackend.h"
 #include "platform/x11/X11PointerGrab.h"
-#include "platform/x11/X11ScreenSource.h"
 #include "platform/x11/X11ToolkitDesktop.h"
+#include "platform/x11/X11ToolkitScreenSource.h"
 
 // The services the X11 capture back end is made of, made before it.
 struct X11CaptureServices {
-    X11CaptureServices();
     X11ToolkitDesktop windows;
-    X11ScreenSource screen;
+    X11ToolkitScreenSource screen;
     X11PointerGrabber pointer;
 };
 

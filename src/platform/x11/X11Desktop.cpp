@@ -162,9 +162,11 @@ WindowHandle X11Desktop::RootChildAncestor(WindowHandle w) const {
 }
 
 std::optional<Rect> X11Desktop::OuterGeometry(WindowHandle w) const {
-    auto geometry = XcbGet(connection_, xcb_get_geometry(connection_, w), xcb_get_geometry_reply);
-    auto origin = XcbGet(connection_, xcb_translate_coordinates(connection_, w, root_, 0, 0),
-                         xcb_translate_coordinates_reply);
+    // Both asked for before either answer is awaited: one round trip.
+    const auto geometryAsked = xcb_get_geometry(connection_, w);
+    const auto originAsked = xcb_translate_coordinates(connection_, w, root_, 0, 0);
+    auto geometry = XcbGet(connection_, geometryAsked, xcb_get_geometry_reply);
+    auto origin = XcbGet(connection_, originAsked, xcb_translate_coordinates_reply);
     if (!geometry || !origin) return std::nullopt;
     const int left = origin->dst_x - geometry->border_width;
     const int top = origin->dst_y - geometry->border_width;

@@ -48,6 +48,12 @@ xcb_connection_t* ConnectToX11Display(int& screenNumber) {
     return connection;
 }
 
+xcb_screen_t* ScreenNumbered(xcb_connection_t* connection, int screenNumber) {
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&screens);
+    return screens.data;
+}
+
 std::optional<std::string> X11DisplayProblem() {
     int screenNumber = 0;
     try {

@@ -4,6 +4,7 @@
 #include <string>
 
 struct xcb_connection_t;
+struct xcb_screen_t;
 
 // Why no connection to the X display in $DISPLAY, or to the screen it names, can be
 // had, in words for the user, or nothing when it can. Tried before Qt connects, which
@@ -14,6 +15,8 @@ std::optional<std::string> X11DisplayProblem();
 // screen it names; throws std::runtime_error with the words of X11DisplayProblem when
 // none can be had.
 xcb_connection_t* ConnectToX11Display(int& screenNumber);
+// The screen of the connection with that number, which the connection has.
+xcb_screen_t* ScreenNumbered(xcb_connection_t* connection, int screenNumber);
 
 // Why the toolkit's connection to the X display has broken (the server ended, or closed
 // the connection), in words for the user, or nothing while it holds.

@@ -62,6 +62,8 @@ private:
 namespace {
 
 constexpr Color32 kBlack = MakeColor32(0, 0, 0);
+// Longer than the server takes for a strip while nothing else keeps it busy.
+constexpr std::chrono::microseconds kReplyPollTime{500};
 
 Rect Intersection(const Rect& a, const Rect& b) {
     Rect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
@@ -146,7 +148,8 @@ public:
     }
     // The strip's rows, or null when the server could not read them.
     const uint8_t* Wait(int strip) {
-        const auto reply = XcbGet(c_, cookies_[strip % 2], xcb_shm_get_image_reply);
+        const auto reply =
+            XcbPollThenWait<xcb_shm_get_image_reply_t>(c_, cookies_[strip % 2], kReplyPollTime);
         return reply ? segment_.Data() + halfBytes_ * (strip % 2) : nullptr;
     }
 
@@ -174,7 +177,7 @@ public:
             static_cast<uint16_t>(plan_.RowsIn(strip)), ~0u);
     }
     const uint8_t* Wait(int strip) {
-        reply_ = XcbGet(c_, cookies_[strip % 2], xcb_get_image_reply);
+        reply_ = XcbPollThenWait<xcb_get_image_reply_t>(c_, cookies_[strip % 2], kReplyPollTime);
         const bool complete =
             reply_ && static_cast<size_t>(xcb_get_image_data_length(reply_.get())) >=
                           plan_.rowBytes * plan_.RowsIn(strip);

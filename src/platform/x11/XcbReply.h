@@ -1,9 +1,12 @@
 #pragma once
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 // Replies and errors of xcb are malloc'ed; these own them.
 struct XcbFree {
@@ -27,4 +30,26 @@ auto XcbGet(xcb_connection_t* connection, Cookie cookie, ReplyFunction replyFunc
 inline bool XcbCheck(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
     XcbReply<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
     return error == nullptr;
+}
+
+// The reply to a request the server answers within moments, or null when it failed: the
+// thread asks for it over and over for up to `budget`, and only then sleeps until it
+// comes. A thread that sleeps is woken late on a busy or virtual machine, and a series
+// of short requests would pay that delay for each of them.
+template <typename Reply, typename Cookie>
+XcbReply<Reply> XcbPollThenWait(xcb_connection_t* connection, Cookie cookie,
+                                std::chrono::microseconds budget) {
+    xcb_flush(connection);
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    const auto end = std::chrono::steady_clock::now() + budget;
+    while (!xcb_poll_for_reply(connection, cookie.sequence, &reply, &error)) {
+        if (std::chrono::steady_clock::now() >= end) {
+            reply = xcb_wait_for_reply(connection, cookie.sequence, &error);
+            break;
+        }
+        std::this_thread::yield();  // the server may be waiting for this very CPU
+    }
+    std::free(error);
+    return XcbReply<Reply>(static_cast<Reply*>(reply));
 }
