@@ -6,9 +6,7 @@ X11DirectDesktop::Connection X11DirectDesktop::Connect() {
     int screenNumber = 0;
     Connection made{
         std::unique_ptr<xcb_connection_t, Disconnect>(ConnectToX11Display(screenNumber)), nullptr};
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(made.connection.get()));
-    for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&screens);
-    made.screen = screens.data;
+    made.screen = ScreenNumbered(made.connection.get(), screenNumber);
     return made;
 }
 

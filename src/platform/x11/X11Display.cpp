@@ -12,11 +12,9 @@ namespace {
 
 // The colour depth of the screen when its pixels are of a kind we cannot read.
 std::optional<int> UncapturableDepth(xcb_connection_t* connection, int screenNumber) {
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
-    if (!screens.rem || IsConvertible(ScreenPixelFormat(connection, screens.data)))
-        return std::nullopt;
-    return screens.data->root_depth;
+    xcb_screen_t* screen = ScreenNumbered(connection, screenNumber);
+    if (!screen || IsConvertible(ScreenPixelFormat(connection, screen))) return std::nullopt;
+    return screen->root_depth;
 }
 
 // Why the connection made to the display is of no use, or nothing when it can be used.
@@ -50,8 +48,8 @@ xcb_connection_t* ConnectToX11Display(int& screenNumber) {
 
 xcb_screen_t* ScreenNumbered(xcb_connection_t* connection, int screenNumber) {
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&screens);
-    return screens.data;
+    for (int i = 0; i < screenNumber && screens.rem > 1; ++i) xcb_screen_next(&screens);
+    return screens.rem ? screens.data : nullptr;
 }
 
 std::optional<std::string> X11DisplayProblem() {

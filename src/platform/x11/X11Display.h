@@ -15,7 +15,8 @@ std::optional<std::string> X11DisplayProblem();
 // screen it names; throws std::runtime_error with the words of X11DisplayProblem when
 // none can be had.
 xcb_connection_t* ConnectToX11Display(int& screenNumber);
-// The screen of the connection with that number, which the connection has.
+// The screen of the connection with that number, the last one where it has fewer, or
+// nothing on a connection without screens.
 xcb_screen_t* ScreenNumbered(xcb_connection_t* connection, int screenNumber);
 
 // Why the toolkit's connection to the X display has broken (the server ended, or closed

@@ -33,9 +33,7 @@ xcb_screen_t* QtXcbScreen() {
         std::free(host);
     else
         screenNumber = 0;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && it.rem > 1; ++i) xcb_screen_next(&it);
-    return it.data;
+    return ScreenNumbered(connection, screenNumber);
 }
 
 xcb_window_t NativeWindow(QWindow& window) { return static_cast<xcb_window_t>(window.winId()); }
