@@ -667,17 +667,17 @@ TEST_P(GnomeScreenRequestTest, CapturesTheHiddenDesktopWhichCopyHandsToWaylandCl
     const DecodedPng hidden = RestingDesktop();
     ASSERT_GT(PixelsOfWindowColor(hidden), 100u * 100u) << "the native window does not show";
     switch (GetParam().ask) {
-    case ScreenAsk::TrayMenu:
-        Click(service, IdOf(items, "_Screen"));
-        break;
-    case ScreenAsk::CommandLine: {
-        const CommandResult handedOver = RunProgram({"--capture", "screen"});
-        EXPECT_EQ(handedOver.exitCode, 0) << handedOver.errorOutput;
-        break;
-    }
-    case ScreenAsk::PrintKey:
-        EXPECT_TRUE(PressPrintUntilShown(driver, *ours)) << "Print did not reach the program";
-        break;
+        case ScreenAsk::TrayMenu:
+            Click(service, IdOf(items, "_Screen"));
+            break;
+        case ScreenAsk::CommandLine: {
+            const CommandResult handedOver = RunProgram({"--capture", "screen"});
+            EXPECT_EQ(handedOver.exitCode, 0) << handedOver.errorOutput;
+            break;
+        }
+        case ScreenAsk::PrintKey:
+            EXPECT_TRUE(PressPrintUntilShown(driver, *ours)) << "Print did not reach the program";
+            break;
     }
     ASSERT_TRUE(WaitUntil([&] { return driver.WindowViewable(*ours); }, 20s)) << "not shown again";
 
@@ -699,13 +699,11 @@ TEST_P(GnomeScreenRequestTest, CapturesTheHiddenDesktopWhichCopyHandsToWaylandCl
     EXPECT_EQ(program.Wait(20s), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(GnomePortal, GnomeScreenRequestTest,
-                         testing::Values(ScreenRequest{"tray_menu", ScreenAsk::TrayMenu},
-                                         ScreenRequest{"command_line_hand_over",
-                                                       ScreenAsk::CommandLine},
-                                         ScreenRequest{"print_key", ScreenAsk::PrintKey}),
-                         [](const testing::TestParamInfo<ScreenRequest>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    GnomePortal, GnomeScreenRequestTest,
+    testing::Values(ScreenRequest{"tray_menu", ScreenAsk::TrayMenu},
+                    ScreenRequest{"command_line_hand_over", ScreenAsk::CommandLine},
+                    ScreenRequest{"print_key", ScreenAsk::PrintKey}),
+    [](const testing::TestParamInfo<ScreenRequest>& info) { return info.param.name; });
 
 }  // namespace
