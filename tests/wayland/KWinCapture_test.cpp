@@ -508,6 +508,7 @@ public:
         const auto native = FindPattern(*frozen, kNativeWidth, kNativeHeight);
         ASSERT_TRUE(native);
         HintOver(*native, kNativeWidth, kNativeHeight, [&](const Shot& t) { return !(t == none); });
+        SaveScreenForViewing("ctrl-print-pick-hovering.png");
         Input({"click", kLeftButton});
     }
 
@@ -523,7 +524,9 @@ public:
 // The picture, copied with Ctrl+C, reaches a Wayland client's clipboard.
 TEST_P(KWinCaptureRequestTest, FillsTheWindowAsKWinShowsItAndCopyReachesWlPaste) {
     GetParam().ask(Program());
-    GetParam().expect(Pasted(), before_, beforeAgain_);
+    const Shot pasted = Pasted();
+    SaveScreenForViewing(std::string("filled-by-") + GetParam().name + ".png");
+    GetParam().expect(pasted, before_, beforeAgain_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
