@@ -27,6 +27,7 @@ constexpr char kCustomSchema[] = "org.gnome.settings-daemon.plugins.media-keys.c
 constexpr char kOwnPathPrefix[] =
     "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/pelimond-screenshot-";
 constexpr int kEscapeKey = 1;  // evdev
+constexpr int kPrintKey = 99;
 constexpr char kCtrlPrint[] = "29+99";
 // The background of the native window: a colour nothing else on the desktop has.
 constexpr uint8_t kWindowColor[] = {0x20, 0x90, 0x4c};
@@ -592,15 +593,51 @@ int IdOf(const std::vector<std::pair<int, std::string>>& items, const std::strin
     return 0;
 }
 
-// Two ways to ask the hidden program for the screen: its tray menu, and the command line
-// without --output, which hands the capture to the running instance.
+// Ways to ask the hidden program for the screen: its tray menu; the command line without
+// --output, which hands the capture to the running instance; and Print, pressed as a real
+// key while the native window has the focus, once the user has freed it from the shell
+// as the manual tells.
+enum class ScreenAsk { TrayMenu, CommandLine, PrintKey };
+
 struct ScreenRequest {
     const char* name;
-    bool fromTrayMenu;
+    ScreenAsk ask;
 };
 
 class GnomeScreenRequestTest : public GnomeTrayTest,
-                               public testing::WithParamInterface<ScreenRequest> {};
+                               public testing::WithParamInterface<ScreenRequest> {
+protected:
+    void SetUp() override {
+        GnomeTrayTest::SetUp();
+        if (IsSkipped() || GetParam().ask != ScreenAsk::PrintKey) return;
+        GSettings({"set", "org.gnome.shell.keybindings", "show-screenshot-ui", "[]"});
+        ChildProcess::Options quiet;
+        quiet.stderrPath = "/dev/null";
+        mediaKeys_ = Session().Start({"/usr/libexec/gsd-media-keys"}, quiet);
+    }
+    void TearDown() override {
+        mediaKeys_ = ChildProcess();
+        if (GetParam().ask == ScreenAsk::PrintKey)
+            GSettings({"reset", "org.gnome.shell.keybindings", "show-screenshot-ui"});
+    }
+
+    // The media-keys daemon takes our keybinding from the settings a moment after it is
+    // made: Print is pressed until the window shows.
+    static bool PressPrintUntilShown(DesktopDriver& driver, unsigned long window) {
+        int presses = 0;
+        return WaitUntil(
+            [&] {
+                const std::string ready = Work("print-" + std::to_string(++presses));
+                ChildProcess press =
+                    Session().Start({"python3", keyboardTool_, ready, std::to_string(kPrintKey)});
+                WaitUntil([&] { return fs::exists(ready); }, 10s);
+                return WaitUntil([&] { return driver.WindowViewable(window); }, 2s);
+            },
+            30s, 100ms);
+    }
+
+    ChildProcess mediaKeys_;
+};
 
 TEST_P(GnomeScreenRequestTest, CapturesTheHiddenDesktopWhichCopyHandsToWaylandClients) {
     ChildProcess window = StartNativeWindow(Session());
@@ -629,11 +666,18 @@ TEST_P(GnomeScreenRequestTest, CapturesTheHiddenDesktopWhichCopyHandsToWaylandCl
     ASSERT_TRUE(WaitUntil([&] { return !driver.WindowViewable(*ours); }, 10s));
     const DecodedPng hidden = RestingDesktop();
     ASSERT_GT(PixelsOfWindowColor(hidden), 100u * 100u) << "the native window does not show";
-    if (GetParam().fromTrayMenu) {
-        Click(service, IdOf(items, "_Screen"));
-    } else {
-        const CommandResult handedOver = RunProgram({"--capture", "screen"});
-        EXPECT_EQ(handedOver.exitCode, 0) << handedOver.errorOutput;
+    switch (GetParam().ask) {
+        case ScreenAsk::TrayMenu:
+            Click(service, IdOf(items, "_Screen"));
+            break;
+        case ScreenAsk::CommandLine: {
+            const CommandResult handedOver = RunProgram({"--capture", "screen"});
+            EXPECT_EQ(handedOver.exitCode, 0) << handedOver.errorOutput;
+            break;
+        }
+        case ScreenAsk::PrintKey:
+            EXPECT_TRUE(PressPrintUntilShown(driver, *ours)) << "Print did not reach the program";
+            break;
     }
     ASSERT_TRUE(WaitUntil([&] { return driver.WindowViewable(*ours); }, 20s)) << "not shown again";
 
@@ -655,11 +699,11 @@ TEST_P(GnomeScreenRequestTest, CapturesTheHiddenDesktopWhichCopyHandsToWaylandCl
     EXPECT_EQ(program.Wait(20s), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(GnomePortal, GnomeScreenRequestTest,
-                         testing::Values(ScreenRequest{"tray_menu", true},
-                                         ScreenRequest{"command_line_hand_over", false}),
-                         [](const testing::TestParamInfo<ScreenRequest>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    GnomePortal, GnomeScreenRequestTest,
+    testing::Values(ScreenRequest{"tray_menu", ScreenAsk::TrayMenu},
+                    ScreenRequest{"command_line_hand_over", ScreenAsk::CommandLine},
+                    ScreenRequest{"print_key", ScreenAsk::PrintKey}),
+    [](const testing::TestParamInfo<ScreenRequest>& info) { return info.param.name; });
 
 }  // namespace

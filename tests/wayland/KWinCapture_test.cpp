@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -153,6 +155,7 @@ void WriteDesktopFile(const fs::path& path, const std::string& exec, const std::
 
 // Linux key and button codes, as KWin's fake input takes them.
 constexpr char kPrintKey[] = "99";
+constexpr char kCtrlPrintChord[] = "29+99";
 constexpr char kCopyChord[] = "29+46";  // Ctrl+C
 constexpr char kLeftButton[] = "272";
 
@@ -258,17 +261,52 @@ protected:
     // The shot is the native window's frame: its content with the title bar and borders
     // KWin draws round it, pixel for pixel as the desktop shows them.
     static void ExpectNativeWindowsFrame(const Shot& ours) {
+        const std::optional<Shot> reference = ReferenceShot();
+        ASSERT_TRUE(reference);
+        ExpectNativeWindowsFrameAsIn(ours, *reference);
+    }
+    // The same against KWin's shot of a moment when the window had the focus.
+    static void ExpectNativeWindowsFrameAsIn(const Shot& ours, const Shot& reference) {
         const auto inside = FindPattern(ours, kNativeWidth, kNativeHeight);
         ASSERT_TRUE(inside) << "the shot of " << ours.width << "x" << ours.height
                             << " lacks the native window";
         EXPECT_LT(ours.width, 1280) << "the whole desktop instead of the window";
-        const std::optional<Shot> reference = ReferenceShot();
-        ASSERT_TRUE(reference);
-        const auto onScreen = FindPattern(*reference, kNativeWidth, kNativeHeight);
+        const auto onScreen = FindPattern(reference, kNativeWidth, kNativeHeight);
         ASSERT_TRUE(onScreen);
         const int left = onScreen->first - inside->first, top = onScreen->second - inside->second;
         ASSERT_TRUE(left >= 0 && top >= 0 && left + ours.width <= 1280 && top + ours.height <= 800);
-        EXPECT_EQ(Differences(ours, reference->Crop(left, top, ours.width, ours.height)), "");
+        EXPECT_EQ(Differences(ours, reference.Crop(left, top, ours.width, ours.height)), "");
+    }
+
+    // The overlay over the frozen desktop is an XWayland window of ours.
+    static bool PickShown() {
+        return session_->Run({"sh", "-c", "xwininfo -name 'Pick a window' | grep -q IsViewable"})
+                   .exitCode == 0;
+    }
+    // Where the hint names the window under the pointer.
+    static Shot HintTitleArea() {
+        const Rect hintTitle{18, 40, 230, 120};
+        const std::optional<Shot> now = ReferenceShot();
+        return now ? now->Crop(hintTitle.Left, hintTitle.Top, int(hintTitle.Width()),
+                               int(hintTitle.Height()))
+                   : Shot{};
+    }
+    // Moves the pointer to a window's middle and waits until the hint's title area shows
+    // what `shows` accepts; gives that picture. The pointer moves a pixel at each try: a
+    // surface mapped under a resting pointer hears of it only at its next motion.
+    static Shot HintOver(std::pair<int, int> content, int width, int height,
+                         const std::function<bool(const Shot&)>& shows) {
+        Shot title;
+        int nudge = 0;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                nudge ^= 1;
+                Input({"move", std::to_string(content.first + width / 2 + nudge),
+                       std::to_string(content.second + height / 2)});
+                return shows(title = HintTitleArea());
+            },
+            10s));
+        return title;
     }
 
     // Where PMDS_SCREENSHOT_FOLDER names a folder: KWin's shot of the desktop as a PNG
@@ -344,40 +382,13 @@ TEST_F(KWinCaptureTest, APickOverTheNativeWindowCapturesItsFrame) {
     const fs::path file = Output("picked.png");
     ChildProcess pick(session_->InSession(
         {Program().string(), "--capture", "window", "--output", file.string()}));
-    // The overlay over the frozen desktop is an XWayland window of ours.
-    const std::vector<std::string> overlayShown{
-        "sh", "-c", "xwininfo -name 'Pick a window' | grep -q IsViewable"};
-    ASSERT_TRUE(WaitUntil([&] { return session_->Run(overlayShown).exitCode == 0; }, 20s))
-        << "no pick came up";
-    // Moves the pointer to a window's middle and waits until the hint's title area shows
-    // what `shows` accepts; gives that picture. The pointer moves a pixel at each try: a
-    // surface mapped under a resting pointer hears of it only at its next motion.
-    const Rect hintTitle{18, 40, 230, 120};
-    auto titleArea = [&] {
-        const std::optional<Shot> now = ReferenceShot();
-        return now ? now->Crop(hintTitle.Left, hintTitle.Top, int(hintTitle.Width()),
-                               int(hintTitle.Height()))
-                   : Shot{};
-    };
-    auto hintOver = [&](std::pair<int, int> content, int width, int height, const auto& shows) {
-        Shot title;
-        int nudge = 0;
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                nudge ^= 1;
-                Input({"move", std::to_string(content.first + width / 2 + nudge),
-                       std::to_string(content.second + height / 2)});
-                return shows(title = titleArea());
-            },
-            10s));
-        return title;
-    };
-    const Shot none = titleArea();
+    ASSERT_TRUE(WaitUntil([] { return PickShown(); }, 20s)) << "no pick came up";
+    const Shot none = HintTitleArea();
     const auto x11 = FindPattern(*before, kX11Width, kX11Height);
     ASSERT_TRUE(x11);
     const Shot overX11 =
-        hintOver(*x11, kX11Width, kX11Height, [&](const Shot& t) { return !(t == none); });
-    const Shot overNative = hintOver(*native, kNativeWidth, kNativeHeight, [&](const Shot& t) {
+        HintOver(*x11, kX11Width, kX11Height, [&](const Shot& t) { return !(t == none); });
+    const Shot overNative = HintOver(*native, kNativeWidth, kNativeHeight, [&](const Shot& t) {
         return !(t == overX11) && !(t == none);
     });
     EXPECT_FALSE(overNative == overX11) << "another title over the native window";
@@ -395,48 +406,139 @@ TEST_F(KWinCaptureTest, WithoutItsDesktopFileKWinRefusesAndTheCommandSaysSoWithN
     EXPECT_FALSE(fs::exists(file));
 }
 
-// PrintScreen pressed while the native window has the focus reaches the running program
-// through the GlobalShortcuts portal; its picture, copied with Ctrl+C, reaches a Wayland
-// client's clipboard.
-TEST_F(KWinCaptureTest, PrintScreenFillsTheWindowAndCopyReachesWlPaste) {
-    ChildProcess program(session_->InSession({Program().string()}));
-    const std::vector<std::string> askKeys{"gdbus",
-                                           "call",
-                                           "--session",
-                                           "-d",
-                                           "org.kde.kglobalaccel",
-                                           "-o",
-                                           "/component/pelimond_screenshot",
-                                           "-m",
-                                           "org.kde.kglobalaccel.Component.allShortcutInfos"};
-    ASSERT_TRUE(WaitUntil(
-        [&] { return session_->Run(askKeys).output.find("[16777225]") != std::string::npos; }, 20s))
-        << "Print never reached the program's shortcuts: " << session_->Run(askKeys).output;
-    const std::optional<Shot> before = ReferenceShot();
-    ASSERT_TRUE(before);
-    const auto native = FindPattern(*before, kNativeWidth, kNativeHeight);
-    ASSERT_TRUE(native) << "the program's window covers the native window";
-    // A click on the native window's title bar gives it the focus.
-    Input({"move", std::to_string(native->first + 10), std::to_string(native->second - 10), "click",
-           kLeftButton});
-    Input({"keys", kPrintKey});
+// The running program, asked while the native window has the focus. Its window hides for
+// the capture, so KWin's two shots of the desktop before the program started, with the
+// native window focused as it is then, are what the program must show.
+class KWinRunningProgramTest : public KWinCaptureTest {
+protected:
+    void SetUp() override {
+        const std::optional<Shot> first = ReferenceShot();
+        ASSERT_TRUE(first);
+        const auto found = FindPattern(*first, kNativeWidth, kNativeHeight);
+        ASSERT_TRUE(found) << "the native window does not show";
+        native_ = *found;
+        FocusNativeWindow();
+        std::optional<Shot> before, again;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                before = std::exchange(again, ReferenceShot());
+                return before && again && Unsteady(*before, *again) < 64;
+            },
+            10s));
+        before_ = *before;
+        beforeAgain_ = *again;
+        EXPECT_EQ(session_->Run({"wl-copy", "--clear"}).exitCode, 0);
+        // The program's window opens under the pointer, away from the native window.
+        Input({"move", "400", "400"});
+        program_ = ChildProcess(session_->InSession({Program().string()}));
+        ASSERT_TRUE(WaitUntil([] { return ShortcutsHeld(); }, 20s))
+            << "the chords never reached the program's shortcuts: " << ShortcutInfos();
+        ASSERT_TRUE(FindPattern(*ReferenceShot(), kNativeWidth, kNativeHeight))
+            << "the program's window covers the native window";
+        FocusNativeWindow();
+    }
+    void TearDown() override { program_.Stop(); }
 
-    const fs::path pasted = Output("pasted.png");
-    const std::vector<std::string> paste{"sh", "-c",
-                                         "wl-paste --type image/png > " + pasted.string()};
-    std::optional<std::pair<int, int>> found;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            Input({"keys", kCopyChord});
-            if (session_->Run(paste, 5s).exitCode != 0) return false;
-            const Shot shot = ShotOfPng(pasted);
-            return shot.width == 1280 && shot.height == 800 &&
-                   (found = FindPattern(shot, kNativeWidth, kNativeHeight));
-        },
-        20s))
-        << "no desktop picture reached the clipboard";
-    EXPECT_EQ(found, native);
-    program.Stop();
+    // What KDE's shortcut service holds for the program.
+    static std::string ShortcutInfos() {
+        return session_
+            ->Run({"gdbus", "call", "--session", "-d", "org.kde.kglobalaccel", "-o",
+                   "/component/pelimond_screenshot", "-m",
+                   "org.kde.kglobalaccel.Component.allShortcutInfos"})
+            .output;
+    }
+    // Print and Ctrl+Print, as Qt's key codes.
+    static bool ShortcutsHeld() {
+        const std::string infos = ShortcutInfos();
+        return infos.find("[16777225]") != std::string::npos &&
+               infos.find("[83886089]") != std::string::npos;
+    }
+    // A click on the middle of the native window's title bar, clear of its buttons.
+    void FocusNativeWindow() const {
+        Input({"move", std::to_string(native_.first + kNativeWidth / 2),
+               std::to_string(native_.second - 10), "click", kLeftButton});
+    }
+
+    // Ctrl+C in the program's window, as often as needed, and what a Wayland client then
+    // pastes: the first picture with the native window in it.
+    static Shot Pasted() {
+        const fs::path pasted = Output("pasted.png");
+        const std::vector<std::string> paste{"sh", "-c",
+                                             "wl-paste --type image/png > " + pasted.string()};
+        Shot shot;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                Input({"keys", kCopyChord});
+                if (session_->Run(paste, 5s).exitCode != 0) return false;
+                shot = ShotOfPng(pasted);
+                return shot.width > 0 && FindPattern(shot, kNativeWidth, kNativeHeight);
+            },
+            20s))
+            << "no picture of the native window reached the clipboard";
+        return shot;
+    }
+
+    std::pair<int, int> native_;
+    Shot before_, beforeAgain_;
+    ChildProcess program_;
+};
+
+// A way to ask the running program for a capture, and what its window then holds.
+struct CaptureRequest {
+    const char* name;
+    void (*ask)(const fs::path& program);
+    void (*expect)(const Shot& pasted, const Shot& before, const Shot& beforeAgain);
+};
+
+class KWinCaptureRequestTest : public KWinRunningProgramTest,
+                               public testing::WithParamInterface<CaptureRequest> {
+public:
+    static void PressPrint(const fs::path&) { Input({"keys", kPrintKey}); }
+    static void RunScreenCommand(const fs::path& program) {
+        const CommandResult run = session_->Run({program.string(), "--capture", "screen"});
+        EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    }
+    // Ctrl+Print brings up the pick, where a click on the native window picks it.
+    static void PressCtrlPrintAndPick(const fs::path&) {
+        Input({"keys", kCtrlPrintChord});
+        ASSERT_TRUE(WaitUntil([] { return PickShown(); }, 20s)) << "no pick came up";
+        const Shot none = HintTitleArea();
+        const std::optional<Shot> frozen = ReferenceShot();
+        ASSERT_TRUE(frozen);
+        const auto native = FindPattern(*frozen, kNativeWidth, kNativeHeight);
+        ASSERT_TRUE(native);
+        HintOver(*native, kNativeWidth, kNativeHeight, [&](const Shot& t) { return !(t == none); });
+        SaveScreenForViewing("ctrl-print-pick-hovering.png");
+        Input({"click", kLeftButton});
+    }
+
+    // Every pixel that KWin's two shots agree on.
+    static void ExpectTheDesktop(const Shot& pasted, const Shot& before, const Shot& beforeAgain) {
+        EXPECT_EQ(Differences(pasted, beforeAgain, &before), "");
+    }
+    static void ExpectTheFrame(const Shot& pasted, const Shot&, const Shot& beforeAgain) {
+        ExpectNativeWindowsFrameAsIn(pasted, beforeAgain);
+    }
+};
+
+// The picture, copied with Ctrl+C, reaches a Wayland client's clipboard.
+TEST_P(KWinCaptureRequestTest, FillsTheWindowAsKWinShowsItAndCopyReachesWlPaste) {
+    GetParam().ask(Program());
+    const Shot pasted = Pasted();
+    SaveScreenForViewing(std::string("filled-by-") + GetParam().name + ".png");
+    GetParam().expect(pasted, before_, beforeAgain_);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    KWin, KWinCaptureRequestTest,
+    testing::Values(CaptureRequest{"PrintScreenKey", &KWinCaptureRequestTest::PressPrint,
+                                   &KWinCaptureRequestTest::ExpectTheDesktop},
+                    CaptureRequest{"ScreenCommandWithoutOutput",
+                                   &KWinCaptureRequestTest::RunScreenCommand,
+                                   &KWinCaptureRequestTest::ExpectTheDesktop},
+                    CaptureRequest{"CtrlPrintScreenKeyAndAPick",
+                                   &KWinCaptureRequestTest::PressCtrlPrintAndPick,
+                                   &KWinCaptureRequestTest::ExpectTheFrame}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
