@@ -490,6 +490,13 @@ struct CaptureRequest {
     void (*expect)(const Shot& pasted, const Shot& before, const Shot& beforeAgain);
 };
 
+// With Alt held, the Print key gives SysRq, and KWin delivers no press for either
+// spelling of that chord: a chord asked for would show as held and never fire.
+TEST_F(KWinRunningProgramTest, KdeIsAskedOnlyForTheChordsKWinDelivers) {
+    EXPECT_EQ(ShortcutInfos().find("[150994953]"), std::string::npos)
+        << "Alt+Print was asked for: " << ShortcutInfos();
+}
+
 class KWinCaptureRequestTest : public KWinRunningProgramTest,
                                public testing::WithParamInterface<CaptureRequest> {
 public:

@@ -91,12 +91,15 @@ std::optional<std::vector<QString>> IdsWithKeys() {
     return ids;
 }
 
-QString TriggerOf(HotkeyModifier modifier, HotkeyKey) {
+// The chord in the portal's words, or nothing for one that KWin never delivers: with Alt
+// held the Print key gives SysRq, and no press arrives for "ALT+Print", "ALT+SysReq" or
+// "ALT+Sys_Req", although KDE shows the first as bound.
+std::optional<QString> TriggerOf(HotkeyModifier modifier, HotkeyKey) {
     switch (modifier) {
         case HotkeyModifier::Control:
             return QStringLiteral("CTRL+Print");
         case HotkeyModifier::Alt:
-            return QStringLiteral("ALT+Print");
+            return std::nullopt;
         case HotkeyModifier::None:
             break;
     }
@@ -145,7 +148,9 @@ uint32_t KWinHotkeyService::AddAtom(const std::string& name) {
 }
 
 bool KWinHotkeyService::Register(uint32_t identifier, HotkeyModifier modifier, HotkeyKey key) {
-    chords_.push_back({identifier, TriggerOf(modifier, key)});
+    const std::optional<QString> trigger = TriggerOf(modifier, key);
+    if (!trigger) return false;
+    chords_.push_back({identifier, *trigger});
     std::vector<QString> held = OpenSession();
     if (auto withKeys = IdsWithKeys()) held = std::move(*withKeys);
     // The session opened anew may give an earlier chord's key to another program or back.
