@@ -57,26 +57,16 @@ struct HeldCall {
 constexpr HeldCall kFlush{"fsync", SYS_fsync};
 constexpr HeldCall kRename{"renameat", SYS_renameat};
 
-// Starts the command under a tracer that holds it at its first call of the system call
-// until the tracer ends, so that a signal sent at any time before lands before that call.
-// The tracer runs beside the command (-DD): the command stays the child, with its own pid
-// and exit status; -I 1 lets the tracer end at SIGTERM while it holds the command.
-ChildProcess StartHeldAt(HeldCall call, const std::vector<std::string>& command,
-                         const ChildProcess::Options& options) {
-    const std::string name = call.name;
-    std::vector<std::string> argv = {
-        "strace", "-DD",           "-I", "1",
-        "-f",     "-qq",           "-o", "/dev/null",
-        "-e",     "trace=" + name, "-e", "inject=" + name + ":delay_enter=600s:when=1"};
-    argv.insert(argv.end(), command.begin(), command.end());
-    return ChildProcess(argv, options);
-}
-
 pid_t TracerOf(int pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
         if (line.starts_with("TracerPid:")) return std::stoi(line.substr(10));
     return 0;
+}
+
+bool IsTracer(pid_t pid) {
+    std::string name;
+    return std::ifstream("/proc/" + std::to_string(pid) + "/comm") >> name && name == "strace";
 }
 
 // Whether a thread of the process is in the system call; before the hold ends, one can
@@ -91,15 +81,55 @@ bool IsHeldAt(int pid, HeldCall call) {
     return false;
 }
 
-// Sends the signal, then ends the hold once the process has taken the signal and ended or
-// is held: a held process takes the signal as it goes on, and a tracer that ended sooner
-// could drop a signal that it was passing on.
-void SignalHeldProcess(ChildProcess& process, int signal, HeldCall call) {
-    const pid_t tracer = TracerOf(process.Pid());
-    process.Kill(signal);
-    WaitUntil([&] { return !process.Running() || IsHeldAt(process.Pid(), call); }, 20s, 1ms);
-    if (tracer > 0) kill(tracer, SIGTERM);
-}
+// A command that a tracer holds at its first call of the system call until the hold ends,
+// so that a signal sent at any time before lands before that call. The tracer runs beside
+// the command (-DD): the command stays the child, with its own pid and exit status; -I 1
+// lets the tracer end at SIGTERM while it holds the command.
+class HeldCommand {
+public:
+    HeldCommand(HeldCall call, const std::vector<std::string>& command,
+                const ChildProcess::Options& options)
+        : call_(call), process_(TracedCommand(call, command), options) {}
+    // Also where a test stops early: the tracer would otherwise wait out its hold.
+    ~HeldCommand() { EndHold(); }
+    HeldCommand(const HeldCommand&) = delete;
+    HeldCommand& operator=(const HeldCommand&) = delete;
+
+    ChildProcess& Process() { return process_; }
+
+    // Sends the signal, then ends the hold once the process has taken the signal and ended
+    // or is held: a held process takes the signal as it goes on, and a tracer that ended
+    // sooner could drop a signal that it was passing on.
+    void Signal(int signal) {
+        tracer_ = TracerOf(process_.Pid());
+        process_.Kill(signal);
+        WaitUntil([&] { return !process_.Running() || IsHeldAt(process_.Pid(), call_); }, 20s, 1ms);
+        EndHold();
+    }
+
+private:
+    static std::vector<std::string> TracedCommand(HeldCall call,
+                                                  const std::vector<std::string>& command) {
+        const std::string name = call.name;
+        std::vector<std::string> argv = {
+            "strace", "-DD",           "-I", "1",
+            "-f",     "-qq",           "-o", "/dev/null",
+            "-e",     "trace=" + name, "-e", "inject=" + name + ":delay_enter=600s:when=1"};
+        argv.insert(argv.end(), command.begin(), command.end());
+        return argv;
+    }
+
+    // A tracer whose command ended ends by itself: its pid is checked before the signal.
+    void EndHold() {
+        if (tracer_ == 0 && process_.Running()) tracer_ = TracerOf(process_.Pid());
+        if (tracer_ > 0 && IsTracer(tracer_)) kill(tracer_, SIGTERM);
+        tracer_ = -1;
+    }
+
+    HeldCall call_;
+    ChildProcess process_;
+    pid_t tracer_ = 0;  // 0: not looked up yet, -1: the hold has ended
+};
 
 class SaveOfTheScreen : public testing::Test {
 protected:
@@ -134,7 +164,8 @@ class InterruptedSave : public SaveOfTheScreen, public testing::WithParamInterfa
 // the signal lands while the file is written or, once all is written, before it is named.
 TEST_P(InterruptedSave, LeavesTheOldFileOrTheNewOneAndNothingElse) {
     std::ofstream(file) << kOldFile;
-    ChildProcess command = StartHeldAt(kFlush, SaveCommand(), CommandOptions());
+    HeldCommand held(kFlush, SaveCommand(), CommandOptions());
+    ChildProcess& command = held.Process();
     const auto threshold = static_cast<off_t>(GetParam().writtenFraction * newFileSize);
     const bool duringTheSave = WaitUntil(
                                    [&] {
@@ -145,7 +176,7 @@ TEST_P(InterruptedSave, LeavesTheOldFileOrTheNewOneAndNothingElse) {
                                    20s, 1ms) &&
                                command.Running();
     ASSERT_TRUE(duringTheSave) << "the save ended before the signal could be sent";
-    SignalHeldProcess(command, GetParam().signal, kFlush);
+    held.Signal(GetParam().signal);
     EXPECT_EQ(command.Wait(20s), 128 + GetParam().signal) << "ends as the signal would";
 
     EXPECT_EQ(EntriesOf(output.Path()), std::set<std::string>{"shot.bmp"})
@@ -171,12 +202,13 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, InterruptedSave,
 // killed between the two, the save leaves the hidden name, and the next save removes it.
 TEST_F(SaveOfTheScreen, TheNextSaveRemovesWhatOneKilledBeforeItsRenameLeft) {
     std::ofstream(file) << kOldFile;
-    ChildProcess killed = StartHeldAt(kRename, SaveCommand(), CommandOptions());
+    HeldCommand held(kRename, SaveCommand(), CommandOptions());
+    ChildProcess& killed = held.Process();
     ASSERT_TRUE(WaitUntil([&] { return EntriesOf(output.Path()).size() == 2 || !killed.Running(); },
                           20s, 1ms) &&
                 killed.Running())
         << "the save ended before its rename";
-    SignalHeldProcess(killed, SIGKILL, kRename);
+    held.Signal(SIGKILL);
     ASSERT_EQ(killed.Wait(20s), 128 + SIGKILL);
     EXPECT_EQ(ReadText(file), kOldFile);
     ASSERT_EQ(EntriesOf(output.Path()).size(), 2u) << "the killed save left its hidden name";
