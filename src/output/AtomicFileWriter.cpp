@@ -40,8 +40,7 @@ std::string TemporaryNameFor(const std::string& name) {
     return TemporaryPrefixFor(name) + RandomSuffix() + std::string(kEnding);
 }
 
-bool IsTemporaryNameFor(std::string_view entry, const std::string& name) {
-    const std::string prefix = TemporaryPrefixFor(name);
+bool IsTemporaryName(std::string_view entry, std::string_view prefix) {
     return entry.size() == prefix.size() + kSuffixLength + kEnding.size() &&
            entry.starts_with(prefix) && entry.ends_with(kEnding) &&
            entry.substr(prefix.size(), kSuffixLength).find_first_not_of(kLetters) ==
@@ -86,8 +85,9 @@ void RemoveLeftoverTemporaries(int folder, const std::string& name) {
         close(listed);
         return;
     }
+    const std::string prefix = TemporaryPrefixFor(name);
     while (const dirent* entry = readdir(entries))
-        if (IsTemporaryNameFor(entry->d_name, name)) RemoveIfLeftover(folder, entry->d_name);
+        if (IsTemporaryName(entry->d_name, prefix)) RemoveIfLeftover(folder, entry->d_name);
     closedir(entries);
 }
 
