@@ -55,7 +55,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool Names(int folder, const char* name, const struct stat& file) {
+bool IsNameOf(int folder, const char* name, const struct stat& file) {
     struct stat named {};
     return fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, file);
 }
@@ -70,7 +70,7 @@ void RemoveIfLeftover(int folder, const char* name) {
     struct stat opened {};
     if (!file.Valid() || flock(file.Get(), LOCK_EX | LOCK_NB) != 0 ||
         fstat(file.Get(), &opened) != 0 || !IsLoneFileOfOurs(opened) ||
-        !Names(folder, name, opened))
+        !IsNameOf(folder, name, opened))
         return;
     unlinkat(folder, name, 0);
 }
@@ -158,20 +158,22 @@ void AtomicFileWriter::CreateNamedTemporary() {
 }
 
 // Locked from before it has a name until the name is gone, a live save's temporary is
-// told from one that a killed save left. A later save that looked at the name before the
-// lock may have removed it: then another name is taken.
+// told from one that a killed save left. A later save may have found the name before the
+// lock and be removing it, or have removed it already: then another name is taken.
 bool AtomicFileWriter::HoldsItsName(const std::string& name) {
-    LockNewFile();
     struct stat made {};
-    return fstat(file_.Get(), &made) == 0 && Names(target_.folder.Get(), name.c_str(), made);
+    return LockNewFile() && fstat(file_.Get(), &made) == 0 &&
+           IsNameOf(target_.folder.Get(), name.c_str(), made);
 }
 
-// The lock stays after the file is closed for its commit, until the name is gone. Where
-// the file system has no locks, the later save that finds the name cannot lock it either.
-void AtomicFileWriter::LockNewFile() {
-    (void)flock(file_.Get(), LOCK_EX);
+// False where another save holds the lock. The lock stays after the file is closed for its
+// commit, until the name is gone. Where the file system has no locks, the later save that
+// finds the name cannot lock it either.
+bool AtomicFileWriter::LockNewFile() {
+    if (flock(file_.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
     temporaryLock_ = UniqueFd(dup(file_.Get()));
     if (!temporaryLock_.Valid()) Fail(errno);
+    return true;
 }
 
 // The replaced file's mode, owner and group; false where the owner or group cannot be
@@ -262,7 +264,8 @@ void AtomicFileWriter::CommitNewFile() {
 void AtomicFileWriter::LinkUnnamedFile(const std::string& name) {
     const bool named = name != target_.name;
     if (named) {
-        LockNewFile();
+        // Nobody else can reach an unnamed file to hold its lock.
+        (void)LockNewFile();
         RemoveOnEndSignals(target_.folder.Get(), name);
     }
     if (linkat(AT_FDCWD, ProcPathOf(file_.Get()).c_str(), target_.folder.Get(), name.c_str(),

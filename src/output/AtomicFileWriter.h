@@ -44,7 +44,7 @@ private:
     void CreateNewFile();
     void CreateNamedTemporary();
     bool HoldsItsName(const std::string& name);
-    void LockNewFile();
+    bool LockNewFile();
     bool GiveTheNewFileTheOldOnesAttributes();
     void DiscardNewFile();
     void OpenForWritingInPlace();
