@@ -6,6 +6,7 @@
 #include "LibpngReference.h"
 #include "TestPictures.h"
 #include "core/Bitmap32.h"
+#include "output/AtomicFileWriter.h"
 #include "output/OutputStream.h"
 #include "output/PictureWriters.h"
 #include "output/PngEncoder.h"
@@ -14,7 +15,9 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,7 +79,28 @@ void BM_SaveAs(benchmark::State& state, Writer writer) {
     std::filesystem::remove(path);
 }
 
+// Replaces a small file in a folder that holds the given number of other files: a save
+// first looks through its folder for what a killed save of the same name left.
+void BM_ReplaceSmallFile(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pmds-crowded-" + std::to_string(getpid()));
+    std::filesystem::create_directory(folder);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        std::ofstream(folder / ("shot " + std::to_string(i) + ".png"));
+    const std::string path = (folder / "shot.png").string();
+    std::ofstream(path) << "old";
+    const std::vector<uint8_t> bytes(1024, 1);
+    for (auto _ : state) {
+        AtomicFileWriter file(path);
+        file.Write(bytes);
+        file.Commit();
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
+
+BENCHMARK(BM_ReplaceSmallFile)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 constexpr size_t kPieces = PngEncoder::kDefaultDeflatePieceSize;
 BENCHMARK_CAPTURE(BM_PngEncode, AllCores, PngSettings{kPieces, 0})

@@ -16,6 +16,8 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db
   python3 util-linux procps
+  # holds a save at one of its system calls in the interrupted-save test
+  strace
   # hotkeys: XInput 2 key grabs beside the core ones; window titles in COMPOUND_TEXT
   # through Xlib; xterm in the title tests, GNOME Shell (X11) in the hotkey tests
   libxcb-xinput-dev libx11-dev xterm gnome-shell dbus-daemon

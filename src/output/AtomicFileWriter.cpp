@@ -3,32 +3,92 @@
 #include "output/EndSignalCleanup.h"
 #include "output/SaveError.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 namespace {
 
 // A named temporary's name is the target's with a dot in front and a random suffix; the
 // part taken from the target is shortened so the whole name stays within NAME_MAX.
 constexpr size_t kMaxBaseLength = 200;
+constexpr size_t kSuffixLength = 8;
+constexpr std::string_view kLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::string_view kEnding = ".tmp";
 constexpr int kNameAttempts = 100;
 
 std::string RandomSuffix() {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
-    std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
-    std::string suffix(8, ' ');
+    std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
+    std::string suffix(kSuffixLength, ' ');
     for (char& c : suffix) c = kLetters[pick(random)];
     return suffix;
 }
 
+std::string TemporaryPrefixFor(const std::string& name) {
+    return "." + name.substr(0, kMaxBaseLength) + ".";
+}
+
 std::string TemporaryNameFor(const std::string& name) {
-    return "." + name.substr(0, kMaxBaseLength) + "." + RandomSuffix() + ".tmp";
+    return TemporaryPrefixFor(name) + RandomSuffix() + std::string(kEnding);
+}
+
+bool IsTemporaryName(std::string_view entry, std::string_view prefix) {
+    return entry.size() == prefix.size() + kSuffixLength + kEnding.size() &&
+           entry.starts_with(prefix) && entry.ends_with(kEnding) &&
+           entry.substr(prefix.size(), kSuffixLength).find_first_not_of(kLetters) ==
+               std::string_view::npos;
+}
+
+bool IsLoneFileOfOurs(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_nlink == 1;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool IsNameOf(int folder, const char* name, const struct stat& file) {
+    struct stat named {};
+    return fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, file);
+}
+
+// What a killed save left: a lone file of ours that no live save holds locked. Its name
+// is looked at before it is opened, so that no device or pipe is opened, and again with
+// the lock held, so that what is removed is the file that was found unlocked.
+void RemoveIfLeftover(int folder, const char* name) {
+    struct stat found {};
+    if (fstatat(folder, name, &found, AT_SYMLINK_NOFOLLOW) != 0 || !IsLoneFileOfOurs(found)) return;
+    UniqueFd file(openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (!file.Valid() || flock(file.Get(), LOCK_EX | LOCK_NB) != 0 ||
+        fstat(file.Get(), &opened) != 0 || !IsLoneFileOfOurs(opened) ||
+        !IsNameOf(folder, name, opened))
+        return;
+    unlinkat(folder, name, 0);
+}
+
+// Temporaries that killed saves of this name left in the folder; best effort, a folder
+// that cannot be read keeps them.
+void RemoveLeftoverTemporaries(int folder, const std::string& name) {
+    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    DIR* entries = fdopendir(listed);
+    if (entries == nullptr) {
+        close(listed);
+        return;
+    }
+    const std::string prefix = TemporaryPrefixFor(name);
+    while (const dirent* entry = readdir(entries))
+        if (IsTemporaryName(entry->d_name, prefix)) RemoveIfLeftover(folder, entry->d_name);
+    closedir(entries);
 }
 
 std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -45,6 +105,7 @@ bool RefusesUnnamedFiles(int error) {
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path)
     : path_(path), target_(FindSaveTarget(path)) {
+    RemoveLeftoverTemporaries(target_.folder.Get(), target_.name);
     if (target_.existing && !ReplacementKeepsTheFile()) {
         OpenForWritingInPlace();
         return;
@@ -85,15 +146,34 @@ void AtomicFileWriter::CreateNamedTemporary() {
         RemoveOnEndSignals(target_.folder.Get(), name);
         file_ = UniqueFd(openat(target_.folder.Get(), name.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (file_.Valid()) {
+        if (file_.Valid() && HoldsItsName(name)) {
             temporaryName_ = std::move(name);
             return;
         }
-        const int error = errno;
+        const int error = file_.Valid() ? EEXIST : errno;
         KeepOnEndSignals();
         if (error != EEXIST) Fail(error);
     }
     Fail(EEXIST);
+}
+
+// Locked from before it has a name until the name is gone, a live save's temporary is
+// told from one that a killed save left. A later save may have found the name before the
+// lock and be removing it, or have removed it already: then another name is taken.
+bool AtomicFileWriter::HoldsItsName(const std::string& name) {
+    struct stat made {};
+    return LockNewFile() && fstat(file_.Get(), &made) == 0 &&
+           IsNameOf(target_.folder.Get(), name.c_str(), made);
+}
+
+// False where another save holds the lock. The lock stays after the file is closed for its
+// commit, until the name is gone. Where the file system has no locks, the later save that
+// finds the name cannot lock it either.
+bool AtomicFileWriter::LockNewFile() {
+    if (flock(file_.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+    temporaryLock_ = UniqueFd(dup(file_.Get()));
+    if (!temporaryLock_.Valid()) Fail(errno);
+    return true;
 }
 
 // The replaced file's mode, owner and group; false where the owner or group cannot be
@@ -117,6 +197,7 @@ void AtomicFileWriter::DiscardNewFile() {
     unlinkat(target_.folder.Get(), temporaryName_.c_str(), 0);
     KeepOnEndSignals();
     temporaryName_.clear();
+    temporaryLock_ = UniqueFd();
 }
 
 void AtomicFileWriter::OpenForWritingInPlace() {
@@ -177,11 +258,16 @@ void AtomicFileWriter::CommitNewFile() {
         Fail(errno);
     KeepOnEndSignals();
     temporaryName_.clear();
+    temporaryLock_ = UniqueFd();
 }
 
 void AtomicFileWriter::LinkUnnamedFile(const std::string& name) {
     const bool named = name != target_.name;
-    if (named) RemoveOnEndSignals(target_.folder.Get(), name);
+    if (named) {
+        // Nobody else can reach an unnamed file to hold its lock.
+        (void)LockNewFile();
+        RemoveOnEndSignals(target_.folder.Get(), name);
+    }
     if (linkat(AT_FDCWD, ProcPathOf(file_.Get()).c_str(), target_.folder.Get(), name.c_str(),
                AT_SYMLINK_FOLLOW) != 0) {
         const int error = errno;

@@ -8,10 +8,12 @@
 #include <vector>
 
 // Writes a file so that the path holds either the old file or the complete new one, never
-// a part. Where it can, the new file is an unnamed one in the target's folder (O_TMPFILE),
-// which nothing can leave behind; where the file system refuses that, a hidden named one
-// beside the target, removed again on SIGINT, SIGTERM and SIGHUP. Commit flushes it to the
-// disk and puts it in place under the target's name. Without a successful Commit the
+// a part. Where it can, the new file is an unnamed one in the target's folder (O_TMPFILE);
+// where the file system refuses that, a hidden named one beside the target. Commit flushes
+// it to the disk and puts it in place under the target's name; an existing file is replaced
+// by a rename, for which an unnamed file is first linked under a hidden name. SIGINT,
+// SIGTERM and SIGHUP remove a hidden name before they end the process; one that SIGKILL
+// left is removed by the next save of the same name. Without a successful Commit the
 // target is left as it was.
 //
 // A new file gets the mode of any newly created file (0666 less the umask); a file that is
@@ -41,6 +43,8 @@ private:
     bool ReplacementKeepsTheFile() const;
     void CreateNewFile();
     void CreateNamedTemporary();
+    bool HoldsItsName(const std::string& name);
+    bool LockNewFile();
     bool GiveTheNewFileTheOldOnesAttributes();
     void DiscardNewFile();
     void OpenForWritingInPlace();
@@ -54,6 +58,7 @@ private:
     UniqueFd file_;
     bool unnamed_ = false;
     std::string temporaryName_;  // a named temporary in the target's folder, while it is there
+    UniqueFd temporaryLock_;     // the temporary's lock, held while it has a name
     bool inPlace_ = false;
     std::vector<uint8_t> inPlaceBytes_;
     off_t written_ = 0;
