@@ -57,13 +57,16 @@ TEST(LeftoverTemporary, IsRemovedByTheNextSaveOfTheSameNameAndNothingElseIs) {
     const std::string leftover = OnlyHiddenEntry(folder);
     ASSERT_FALSE(leftover.empty()) << "the killed save left its temporary";
 
-    const std::set<std::string> kept = {
-        ".other.aB3dE6gH.tmp", ".shot.aB3dE6g.tmp",  ".shot.aB3dE6gH.tmpx",
-        ".shot.aB3-E6gH.tmp",  "shot.aB3dE6gH.tmp",  ".shot.Linked00.tmp",
-        ".shot.Another0.tmp",  ".shot.Folder00.tmp", ".shot.Symlink0.tmp"};
+    std::set<std::string> kept = {".other.aB3dE6gH.tmp", ".shot.aB3dE6g.tmp", ".shot.aB3dE6gH.tmpx",
+                                  ".shot.aB3-E6gH.tmp",  "shot.aB3dE6gH.tmp", ".shot.Linked00.tmp",
+                                  ".shot.Folder00.tmp",  ".shot.Symlink0.tmp"};
+    // Only root can give a file to another user.
+    if (getuid() == 0) kept.insert(".shot.Another0.tmp");
     for (const auto& name : kept) WriteFileBytes(folder.File(name), kBytes);
     fs::create_hard_link(folder.File(".shot.Linked00.tmp"), folder.File("second link"));
-    ASSERT_EQ(chown(folder.File(".shot.Another0.tmp").c_str(), 65534, 65534), 0);
+    if (getuid() == 0) {
+        ASSERT_EQ(chown(folder.File(".shot.Another0.tmp").c_str(), 65534, 65534), 0);
+    }
     fs::remove(folder.File(".shot.Folder00.tmp"));
     fs::create_directory(folder.File(".shot.Folder00.tmp"));
     fs::remove(folder.File(".shot.Symlink0.tmp"));
