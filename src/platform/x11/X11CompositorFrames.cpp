@@ -40,8 +40,9 @@ void AwaitData(xcb_connection_t* connection, std::chrono::steady_clock::time_poi
 X11CompositorFrames::X11CompositorFrames(xcb_window_t window) : window_(window) {
     int screenNumber = 0;
     connection_ = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection_)) return;
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
-    if (xcb_connection_has_error(connection_) || !damage || !damage->present) return;
+    if (!damage || !damage->present) return;
     XcbGet(connection_, xcb_damage_query_version(connection_, kDamageMajor, kDamageMinor),
            xcb_damage_query_version_reply);
     damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
