@@ -1,6 +1,6 @@
-// A window of ours hidden for a shot has left the screen once the desktop says so, also
-// where a compositing manager draws the screen and shows the window until its next frame.
-// Run under openbox and once more under each compositing manager.
+// A window of ours hidden for a shot has left the screen once the desktop says so, where
+// a compositing manager draws the screen and shows the window until its next frames.
+// Run under kwin and once more under mutter.
 #include "CaptureFixture.h"
 #include "DisplayTestMain.h"
 #include "TestConnection.h"
