@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libxcb1-dev libxcb-shm0-dev libxcb-keysyms1-dev libxcb-randr0-dev
-  libxcb-icccm4-dev libxcb-xtest0-dev libxcb-cursor-dev
+  libxcb-icccm4-dev libxcb-xtest0-dev libxcb-cursor-dev libxcb-damage0-dev
   zlib1g-dev libjpeg62-turbo-dev libcurl4-openssl-dev
   xdg-utils fp-utils-3.2.2
   dpkg-dev file

@@ -20,7 +20,8 @@ ctest --preset dev --parallel "$jobs" --label-regex unit "$@"
 ctest --preset dev --parallel "$jobs" --label-exclude unit "$@"
 
 cmake --preset asan
-cmake --build --preset asan
+# Only what the sanitizer pass runs: the end-to-end and Wayland tests are left out of it.
+cmake --build --preset asan --target unit_and_widget_tests
 # The soak test's rounds under the sanitizers feed LeakSanitizer; a few are enough.
 sanitizer_ctest() {
   PMDS_SOAK_ROUNDS=${PMDS_SOAK_ROUNDS:-12} \

@@ -59,10 +59,12 @@ void WindowVisibility::hideWindow() {
 // Hidden for a shot, the window withdraws whether a notification area is there or not:
 // a minimised window may stay on the screen where no window manager, or one that does
 // not minimise, takes it away, and a compositing manager may play an animation of the
-// minimise into the shot.
+// minimise into the shot. Where a compositing manager draws the screen, the shot waits
+// until it draws the screen without the window.
 void WindowVisibility::hideForCapture() {
     emit aboutToHide();
-    withdraw();
+    desktop_.HideFromScreen(
+        nativeWindow_(), [this] { withdraw(); }, kWithdrawalTime);
 }
 
 void WindowVisibility::withdraw() {

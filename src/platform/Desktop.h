@@ -3,6 +3,7 @@
 #include "core/Rect.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 class QWindow;
@@ -34,6 +35,15 @@ public:
     // Waits, at most the time given, until the window manager has let go of a window
     // of ours that was hidden: it no longer marks the window as managed.
     virtual void WaitForWithdrawal(QWindow& window, std::chrono::milliseconds limit) = 0;
+    // Hides a shown window of ours with the function given. Where a compositing manager
+    // draws the screen, also waits until it has left the screen: the window manager has
+    // let go of it (at most the time given) and the compositing manager has drawn the
+    // screen without it. Elsewhere the window leaves the screen with the window manager's
+    // letting go, which the settle before a shot gives its time.
+    virtual void HideFromScreen(QWindow&, const std::function<void()>& hide,
+                                std::chrono::milliseconds) {
+        hide();
+    }
 
     // Before the program ends: gives what the program put on the clipboard to the
     // desktop's clipboard manager, if one runs, so that it stays there after the exit.

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -108,6 +110,18 @@ constexpr char kXfcePanelSettings[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </channel>
 )";
 
+// Openbox's own configuration as installed, its bindings kept and every command they
+// would run replaced by true: the session holds the same keys as a user's desktop, and
+// no program that a key starts takes the keyboard from the test.
+std::string InstalledOpenboxConfigRunningNothing() {
+    std::ifstream installed("/etc/xdg/openbox/rc.xml");
+    if (!installed) throw std::runtime_error("openbox's /etc/xdg/openbox/rc.xml is missing");
+    std::ostringstream content;
+    content << installed.rdbuf();
+    static const std::regex command("<command>[^<]*</command>");
+    return std::regex_replace(content.str(), command, "<command>true</command>");
+}
+
 }  // namespace
 
 XSession::XSession() : XSession(Options{}) {}
@@ -191,7 +205,9 @@ std::vector<std::string> XSession::WindowManagerCommand() {
         case WindowManagerKind::Openbox:
             if (options_.openboxConfig.empty())
                 return {"openbox", "--config-file", PMDS_OPENBOX_TEST_RC};
-            if (options_.openboxConfig == "default") return {"openbox"};
+            if (options_.openboxConfig == "default")
+                return {"openbox", "--config-file",
+                        WriteFile("openbox-rc.xml", InstalledOpenboxConfigRunningNothing())};
             return {"openbox", "--config-file", options_.openboxConfig};
         case WindowManagerKind::Xfwm4:
             return {"xfwm4", "--compositor=off", "--sm-client-disable"};

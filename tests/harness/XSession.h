@@ -19,7 +19,8 @@ public:
         int depth = 24;
         WindowManagerKind windowManager = WindowManagerKind::Openbox;
         bool trayHost = true;
-        // Empty: the test configuration that binds no keys. "default": openbox's own.
+        // Empty: the test configuration that binds no keys. "default": openbox's own,
+        // whose bindings run nothing.
         std::string openboxConfig;
         // More arguments for Xvfb, such as "-extension", "MIT-SHM".
         std::vector<std::string> serverArguments;

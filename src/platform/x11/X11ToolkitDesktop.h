@@ -21,10 +21,13 @@ public:
     void MinimizeWindow(QWindow& window) override;
     void MaximizeWindow(QWindow& window) override;
     void WaitForWithdrawal(QWindow& window, std::chrono::milliseconds limit) override;
+    void HideFromScreen(QWindow& window, const std::function<void()>& hide,
+                        std::chrono::milliseconds limit) override;
     void HandClipboardToManager() override;
     WindowHandle HandleOf(QWindow& window) const override;
 
 private:
+    bool CompositingManagerDrawsScreen() const;
     void SendToWindowManager(WindowHandle window, const char* messageType,
                              std::initializer_list<uint32_t> data);
 };

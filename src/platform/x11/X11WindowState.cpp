@@ -1,18 +1,22 @@
 // Requests to the window manager about the state of our own windows. They go to
 // the window manager itself rather than through the toolkit, whose own requests
 // also change hints that the window keeps for the next time it is mapped.
+#include "platform/x11/X11CompositorFrames.h"
 #include "platform/x11/X11ToolkitDesktop.h"
 #include "platform/x11/XcbReply.h"
 
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <string>
 #include <thread>
 
 namespace {
 constexpr uint32_t kNetWmStateAdd = 1;
 constexpr uint32_t kSourceApplication = 1;
 constexpr std::chrono::milliseconds kWithdrawalPoll{2};
+// How long a compositing manager gets to draw the screen without a withdrawn window.
+constexpr std::chrono::milliseconds kCompositorFrameTime{200};
 // More than any window manager allows.
 constexpr uint32_t kMaxAllowedActions = 64;
 }  // namespace
@@ -76,4 +80,33 @@ void X11ToolkitDesktop::WaitForWithdrawal(QWindow& ownWindow, std::chrono::milli
         if (!managed || std::chrono::steady_clock::now() >= end) return;
         std::this_thread::sleep_for(kWithdrawalPoll);
     }
+}
+
+// A compositing manager of the screen owns the selection _NET_WM_CM_S<screen number>.
+// Under XWayland the Wayland compositor may own it too, but it draws no X screen.
+bool X11ToolkitDesktop::CompositingManagerDrawsScreen() const {
+    constexpr char kXWayland[] = "XWAYLAND";
+    auto xwayland =
+        XcbGet(connection_, xcb_query_extension(connection_, sizeof kXWayland - 1, kXWayland),
+               xcb_query_extension_reply);
+    if (xwayland && xwayland->present) return false;
+    int screenNumber = 0;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+         it.rem > 0 && it.data->root != root_; xcb_screen_next(&it))
+        ++screenNumber;
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(screenNumber);
+    auto owner = XcbGet(connection_, xcb_get_selection_owner(connection_, Atom(selection.c_str())),
+                        xcb_get_selection_owner_reply);
+    return owner && owner->owner != XCB_NONE;
+}
+
+// A compositing manager may go on showing a window for a while after the window manager
+// has let go of it: until its next frame, or until an animation of the leaving ends.
+void X11ToolkitDesktop::HideFromScreen(QWindow& window, const std::function<void()>& hide,
+                                       std::chrono::milliseconds limit) {
+    if (!CompositingManagerDrawsScreen()) return Desktop::HideFromScreen(window, hide, limit);
+    X11CompositorFrames frames(NativeWindow(window));
+    hide();
+    WaitForWithdrawal(window, limit);
+    frames.WaitForFramesWithoutWindow(kCompositorFrameTime);
 }
