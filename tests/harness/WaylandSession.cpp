@@ -37,7 +37,8 @@ std::vector<std::string> ToolsOf(WaylandSession::Compositor compositor) {
     std::vector<std::string> tools = {"Xwayland", "pipewire", "dbus-run-session", "xdpyinfo"};
     switch (compositor) {
         case WaylandSession::Compositor::Sway:
-            tools.insert(tools.end(), {"sway", "swaymsg", "grim", "wtype", "foot", "wl-paste"});
+            tools.insert(tools.end(),
+                         {"sway", "swaymsg", "grim", "wtype", "xdotool", "foot", "wl-paste"});
             break;
         case WaylandSession::Compositor::KWin:
             tools.insert(tools.end(), {"kwin_wayland", "wl-paste"});

@@ -537,10 +537,13 @@ TEST_F(SwayDesktop, AfterAKillTheNextStartTakesTheKeysBackAndItsExitLeavesNoBind
 TEST_F(SwayDesktop, EscapeHidesTheWindowAndASecondStartBringsItBack) {
     ChildProcess window = StartWindow("hidden-errors.txt");
     ASSERT_TRUE(Sway("[class=\"" + std::string(kMainWindowClass) + "\"] focus"));
-    // The window takes the keyboard a moment after sway gives it the focus.
+    // The window takes the keyboard a moment after sway gives it the focus. The key is
+    // pressed on the X server the window is on: each run of wtype brings a keymap of its
+    // own, which gives Escape the key code the run before gave Print, and under load the
+    // window may take the press before that keymap reaches it.
     EXPECT_TRUE(WaitUntil(
         [&] {
-            EXPECT_EQ(session_->Run({"wtype", "-k", "Escape"}).exitCode, 0);
+            EXPECT_EQ(session_->Run({"xdotool", "key", "Escape"}).exitCode, 0);
             return WaitUntil([&] { return !MainWindowFrame(); }, 1s);
         },
         10s))
