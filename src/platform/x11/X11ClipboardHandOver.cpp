@@ -7,8 +7,6 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 
-#include <cstring>
-
 namespace {
 
 constexpr std::chrono::seconds kLetGoLimit{2};
@@ -82,11 +80,7 @@ bool X11ClipboardHandOver::nativeEventFilter(const QByteArray& eventType, void* 
 }
 
 xcb_atom_t X11ClipboardHandOver::Atom(const char* name) const {
-    const auto reply =
-        XcbGet(connection_,
-               xcb_intern_atom(connection_, false, static_cast<uint16_t>(std::strlen(name)), name),
-               xcb_intern_atom_reply);
-    return reply ? reply->atom : XCB_NONE;
+    return XcbInternAtom(connection_, name);
 }
 
 xcb_window_t X11ClipboardHandOver::SelectionOwner(xcb_atom_t selection) const {

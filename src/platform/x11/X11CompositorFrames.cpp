@@ -1,11 +1,11 @@
 #include "platform/x11/X11CompositorFrames.h"
 
+#include "platform/x11/X11Display.h"
 #include "platform/x11/XcbReply.h"
 
 #include <poll.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -14,13 +14,6 @@ constexpr uint32_t kDamageMinor = 1;
 // A compositing manager draws some 60 frames a second while it animates; three frames'
 // time without one, and the animation of the window's leaving is over.
 constexpr std::chrono::milliseconds kQuietAfterFrames{50};
-
-xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
-    auto reply = XcbGet(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        xcb_intern_atom_reply);
-    return reply ? reply->atom : XCB_NONE;
-}
 
 // Server times wrap around after 49 days; one is later when the difference is positive.
 bool Later(xcb_timestamp_t time, xcb_timestamp_t than) {
@@ -46,13 +39,12 @@ X11CompositorFrames::X11CompositorFrames(xcb_window_t window) : window_(window) 
     XcbGet(connection_, xcb_damage_query_version(connection_, kDamageMajor, kDamageMinor),
            xcb_damage_query_version_reply);
     damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-    wmState_ = InternAtom(connection_, "WM_STATE");
+    wmState_ = XcbInternAtom(connection_, "WM_STATE");
     const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, window_, XCB_CW_EVENT_MASK, &propertyChanges);
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && screens.rem > 1; ++i) xcb_screen_next(&screens);
     damage_ = xcb_generate_id(connection_);
-    xcb_damage_create(connection_, damage_, screens.data->root, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    xcb_damage_create(connection_, damage_, ScreenNumbered(connection_, screenNumber)->root,
+                      XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     // Unmanaged, the window leaves the screen with the hiding itself: every frame from
     // now on counts. The round trip makes both requests take effect before the hiding.
     if (!Managed()) withdrawnAt_ = XCB_CURRENT_TIME;

@@ -35,13 +35,9 @@ Rect X11Desktop::DesktopRect() const {
 
 xcb_atom_t X11Desktop::Atom(const char* name) const {
     if (auto known = atoms_.find(name); known != atoms_.end()) return known->second;
-    auto reply =
-        XcbGet(connection_,
-               xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
-               xcb_intern_atom_reply);
-    if (!reply) return XCB_ATOM_NONE;
-    atoms_.emplace(name, reply->atom);
-    return reply->atom;
+    const xcb_atom_t atom = XcbInternAtom(connection_, name);
+    if (atom != XCB_ATOM_NONE) atoms_.emplace(name, atom);
+    return atom;
 }
 
 WindowHandle X11Desktop::WindowAt(Point p) const {

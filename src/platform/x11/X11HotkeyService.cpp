@@ -42,11 +42,7 @@ X11HotkeyService::~X11HotkeyService() {
 }
 
 uint32_t X11HotkeyService::AddAtom(const std::string& name) {
-    const auto reply =
-        XcbGet(connection_,
-               xcb_intern_atom(connection_, false, static_cast<uint16_t>(name.size()), name.data()),
-               xcb_intern_atom_reply);
-    return reply ? reply->atom : 0;
+    return XcbInternAtom(connection_, name);
 }
 
 const X11HotkeyService::Keyboard& X11HotkeyService::ReadKeyboard() {

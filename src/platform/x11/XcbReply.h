@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 // Replies and errors of xcb are malloc'ed; these own them.
@@ -27,6 +28,15 @@ auto XcbGet(xcb_connection_t* connection, Cookie cookie, ReplyFunction replyFunc
 }
 
 // Waits for a checked request without a reply; true when the server carried it out.
+// The atom of that name, made where the server has none yet; XCB_ATOM_NONE when the
+// server does not answer.
+inline xcb_atom_t XcbInternAtom(xcb_connection_t* connection, std::string_view name) {
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
 inline bool XcbCheck(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
     XcbReply<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
     return error == nullptr;
